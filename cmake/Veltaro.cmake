@@ -1,0 +1,51 @@
+# Helpers every area's CMakeLists.txt uses.
+
+# Warnings as errors on our own code only; third-party headers come in as SYSTEM.
+function(veltaro_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# veltaro_library(NAME DIRS dir... [LIBS lib...])
+# A static library of every .cpp below the given folders.
+function(veltaro_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  set(sources "")
+  foreach(dir ${ARG_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    # An area whose first sources have not landed yet still links.
+    set(stub "${CMAKE_CURRENT_BINARY_DIR}/${name}_stub.cpp")
+    file(WRITE "${stub}" "namespace { [[maybe_unused]] int stub; }\n")
+    list(APPEND sources "${stub}")
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  veltaro_defaults(${name})
+endfunction()
+
+# veltaro_test(NAME DIRS dir... LIBS lib... [LABELS label...])
+# One GoogleTest executable of every .cpp below the folders, registered with ctest.
+function(veltaro_test name)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;LABELS" ${ARGN})
+  set(sources "")
+  foreach(dir ${ARG_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
+    list(APPEND sources ${found})
+  endforeach()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+      VELTARO_RESOURCES_DIR="${VELTARO_RESOURCES_DIR}"
+      VELTARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      VELTARO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  veltaro_defaults(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()

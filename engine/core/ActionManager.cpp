@@ -1,0 +1,95 @@
+#include "engine/core/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Action.h"
+
+namespace engine {
+
+Action* ActionManager::addAction(std::shared_ptr<Action> action, Node* target, bool paused) {
+    if (!action || !target) {
+        return nullptr;
+    }
+    if (paused_.find(target) == paused_.end()) {
+        paused_[target] = paused;
+    }
+    Action* raw = action.get();
+    entries_.push_back(std::make_shared<Entry>(Entry{std::move(action), target, true}));
+    raw->startWithTarget(target);
+    return raw;
+}
+
+void ActionManager::removeAction(Action* action) {
+    for (auto& entry : entries_) {
+        if (entry->alive && entry->action.get() == action) {
+            entry->alive = false;
+            entry->action->stop();
+        }
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    for (auto& entry : entries_) {
+        if (entry->alive && entry->target == target && entry->action->getTag() == tag) {
+            entry->alive = false;
+            entry->action->stop();
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActions(Node* target) {
+    for (auto& entry : entries_) {
+        if (entry->alive && entry->target == target) {
+            entry->alive = false;
+            entry->action->stop();
+        }
+    }
+    paused_.erase(target);
+}
+
+std::size_t ActionManager::runningActionCount(Node* target) const {
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(),
+                      [&](const auto& e) { return e->alive && e->target == target; }));
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    paused_[target] = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    paused_[target] = false;
+}
+
+bool ActionManager::isPaused(Node* target) const {
+    auto it = paused_.find(target);
+    return it != paused_.end() && it->second;
+}
+
+void ActionManager::update(float dt) {
+    std::vector<std::shared_ptr<Entry>> snapshot = entries_;
+    for (auto& entry : snapshot) {
+        if (!entry->alive || isPaused(entry->target)) {
+            continue;
+        }
+        // Hold the action: its step may remove it (and destroy the target).
+        std::shared_ptr<Action> action = entry->action;
+        action->step(dt);
+        if (entry->alive && action->isDone()) {
+            entry->alive = false;
+            action->stop();
+        }
+    }
+    std::erase_if(entries_, [](const auto& e) { return !e->alive; });
+}
+
+void ActionManager::clear() {
+    for (auto& entry : entries_) {
+        entry->alive = false;
+    }
+    entries_.clear();
+    paused_.clear();
+}
+
+}  // namespace engine

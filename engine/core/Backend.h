@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Types.h"
+
+namespace engine {
+
+class Renderer;
+class Texture;
+class Director;
+
+// What a platform gives the engine: a window or surface, pictures and drawing, events and
+// a clock. The SDL backend draws real pixels; the headless backend draws nothing and runs
+// on a virtual clock.
+class Backend {
+  public:
+    virtual ~Backend() = default;
+
+    // Opens the window (or surface) of the given pixel size; false when it cannot.
+    virtual bool open(const std::string& title, int width, int height) = 0;
+    virtual void setTitle(const std::string& title) = 0;
+    // The drawing surface's size in pixels.
+    virtual Size frameSize() const = 0;
+
+    // Turns pending platform events into the director's touch, key and lifecycle calls.
+    virtual void pollEvents(Director& director) = 0;
+    // Waits until the next frame is due and returns the seconds since the last one.
+    virtual double waitNextFrame(double interval) = 0;
+    // Seconds on the backend's clock (virtual on the headless backend).
+    virtual double now() const = 0;
+
+    // Loads a picture file; null when it is missing or does not decode.
+    virtual std::shared_ptr<Texture> loadTexture(const std::string& fullPath) = 0;
+    // Decodes a picture from memory; null when it does not decode.
+    virtual std::shared_ptr<Texture> decodeTexture(const std::string& bytes,
+                                                   const std::string& key) = 0;
+
+    // A renderer for one frame, or null when the backend draws nothing.
+    virtual Renderer* beginFrame(Color4F clearColor) = 0;
+    virtual void endFrame() = 0;
+
+    // True once the user asked to close the window.
+    virtual bool quitRequested() const = 0;
+
+    // An edit box took or gave up the focus: the platform's text input (and input method)
+    // is switched on over the given design-space rectangle, or off.
+    virtual void startTextInput(const Rect& /*designRect*/) {}
+    virtual void stopTextInput() {}
+
+    // Rasterises a text once (labels keep the result until their text changes). The
+    // headless backend only measures.
+    virtual std::shared_ptr<Texture> renderText(const struct TextStyle& style,
+                                                const std::string& utf8) = 0;
+};
+
+}  // namespace engine

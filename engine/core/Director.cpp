@@ -1,0 +1,224 @@
+#include "engine/core/Director.h"
+
+#include "engine/core/Backend.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/gfx/Renderer.h"
+
+namespace engine {
+namespace {
+
+bool g_directorAlive = false;
+
+}  // namespace
+
+Director& Director::instance() {
+    static Director director;
+    return director;
+}
+
+bool Director::exists() {
+    return g_directorAlive;
+}
+
+Director::Director() {
+    g_directorAlive = true;
+}
+
+Director::~Director() {
+    // Scenes go first, while the scheduler and dispatcher their nodes unregister from
+    // still exist.
+    pending_.clear();
+    while (!stack_.empty()) {
+        std::shared_ptr<Scene> top = stack_.back();
+        stack_.pop_back();
+        if (top->isRunning()) {
+            top->onExit();
+        }
+    }
+    g_directorAlive = false;
+}
+
+void Director::setBackend(std::unique_ptr<Backend> backend) {
+    backend_ = std::move(backend);
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+    designSize_ = Size(width, height);
+    needsRedraw_ = true;
+}
+
+Size Director::getFrameSize() const {
+    return backend_ ? backend_->frameSize() : designSize_;
+}
+
+Vec2 Director::getWindowScale() const {
+    Size frame = getFrameSize();
+    if (designSize_.width <= 0 || designSize_.height <= 0) {
+        return {1, 1};
+    }
+    return {frame.width / designSize_.width, frame.height / designSize_.height};
+}
+
+Vec2 Director::convertFromWindow(float x, float y) const {
+    Vec2 scale = getWindowScale();
+    Size frame = getFrameSize();
+    return {x / scale.x, (frame.height - y) / scale.y};
+}
+
+void Director::setClearColor(Color4F color) {
+    clearColor_ = color;
+    needsRedraw_ = true;
+}
+
+void Director::runWithScene(std::shared_ptr<Scene> scene) {
+    if (scene) {
+        pending_.push_back({Op::Run, std::move(scene)});
+    }
+}
+
+void Director::replaceScene(std::shared_ptr<Scene> scene) {
+    if (scene) {
+        pending_.push_back({Op::Replace, std::move(scene)});
+    }
+}
+
+void Director::pushScene(std::shared_ptr<Scene> scene) {
+    if (scene) {
+        pending_.push_back({Op::Push, std::move(scene)});
+    }
+}
+
+void Director::popScene() {
+    pending_.push_back({Op::Pop, nullptr});
+}
+
+void Director::end() {
+    pending_.push_back({Op::End, nullptr});
+}
+
+Scene* Director::getRunningScene() const {
+    return stack_.empty() ? nullptr : stack_.back().get();
+}
+
+void Director::applyPendingOps() {
+    if (pending_.empty()) {
+        return;
+    }
+    // Handlers run below may queue further changes; they wait for the next frame.
+    std::vector<PendingOp> ops;
+    ops.swap(pending_);
+    std::shared_ptr<Scene> before = stack_.empty() ? nullptr : stack_.back();
+    // The leaving scenes are kept until every change is applied, so a scene that leaves
+    // is destroyed only after the new one has entered.
+    std::vector<std::shared_ptr<Scene>> leaving;
+    for (auto& op : ops) {
+        switch (op.op) {
+            case Op::Run:
+            case Op::Push:
+                if (!stack_.empty() && stack_.back()->isRunning()) {
+                    stack_.back()->onExit();
+                }
+                stack_.push_back(op.scene);
+                break;
+            case Op::Replace:
+                if (!stack_.empty()) {
+                    if (stack_.back()->isRunning()) {
+                        stack_.back()->onExit();
+                    }
+                    leaving.push_back(stack_.back());
+                    stack_.back() = op.scene;
+                } else {
+                    stack_.push_back(op.scene);
+                }
+                break;
+            case Op::Pop:
+                if (stack_.size() <= 1) {
+                    ended_ = true;
+                    break;
+                }
+                if (stack_.back()->isRunning()) {
+                    stack_.back()->onExit();
+                }
+                leaving.push_back(stack_.back());
+                stack_.pop_back();
+                break;
+            case Op::End:
+                ended_ = true;
+                break;
+        }
+    }
+    if (!stack_.empty() && !stack_.back()->isRunning()) {
+        stack_.back()->onEnter();
+    }
+    needsRedraw_ = true;
+    if (sceneChanged_ && (stack_.empty() ? nullptr : stack_.back()) != before) {
+        sceneChanged_(getRunningScene());
+    }
+}
+
+void Director::addFrameHook(std::function<void()> hook) {
+    frameHooks_.push_back(std::move(hook));
+}
+
+void Director::drawScene(float dt) {
+    ++frames_;
+    applyPendingOps();
+    for (auto& hook : frameHooks_) {
+        hook();
+    }
+    if (animating_) {
+        scheduler_.update(dt);
+        actionManager_.update(dt);
+    }
+    applyPendingOps();
+    if (needsRedraw_) {
+        render();
+    }
+}
+
+void Director::render() {
+    needsRedraw_ = false;
+    if (!backend_) {
+        return;
+    }
+    Renderer* renderer = backend_->beginFrame(clearColor_);
+    if (renderer) {
+        if (Scene* scene = getRunningScene()) {
+            scene->visit(*renderer, AffineTransform::identity(), 1.0f);
+        }
+    }
+    backend_->endFrame();
+    ++drawnFrames_;
+    if (afterDraw_) {
+        afterDraw_();
+    }
+}
+
+void Director::reset() {
+    pending_.clear();
+    while (!stack_.empty()) {
+        std::shared_ptr<Scene> top = stack_.back();
+        stack_.pop_back();
+        if (top->isRunning()) {
+            top->onExit();
+        }
+    }
+    scheduler_.clear();
+    actionManager_.clear();
+    eventDispatcher_.clear();
+    frameHooks_.clear();
+    afterDraw_ = nullptr;
+    sceneChanged_ = nullptr;
+    backend_.reset();
+    designSize_ = Size(2048, 1536);
+    contentScaleFactor_ = 1;
+    animationInterval_ = 1.0 / 60;
+    animating_ = true;
+    ended_ = false;
+    needsRedraw_ = true;
+    frames_ = 0;
+    drawnFrames_ = 0;
+}
+
+}  // namespace engine

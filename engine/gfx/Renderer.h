@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/core/Types.h"
+
+namespace engine {
+
+class Texture;
+
+// What nodes draw through. Transforms map node space to design space; the backend maps
+// design space to the window (exact fit).
+class Renderer {
+  public:
+    virtual ~Renderer() = default;
+
+    // Draws `source` (in texture pixels, y-down from the top left) of the texture into the
+    // node-space rectangle (0, 0, quad.width, quad.height).
+    virtual void drawTexture(const Texture& texture, const Rect& source, Size quad,
+                             const AffineTransform& toDesign, Color4B tint, bool flipX,
+                             bool flipY) = 0;
+    virtual void fillRect(const Rect& rect, const AffineTransform& toDesign, Color4B color) = 0;
+    // Clips later drawing to a design-space rectangle until the matching pop; nests.
+    virtual void pushClip(const Rect& designRect) = 0;
+    virtual void popClip() = 0;
+};
+
+}  // namespace engine

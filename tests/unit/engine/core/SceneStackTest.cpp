@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CoreFixture.h"
+#include "engine/core/EventDispatcher.h"
+
+using namespace engine;
+
+namespace {
+
+// Records its lifecycle so the order of enter/exit/destroy can be checked.
+class TracingScene : public Scene {
+  public:
+    static std::shared_ptr<TracingScene> make(std::string name, std::vector<std::string>* log) {
+        auto s = makeNode<TracingScene>();
+        s->name = std::move(name);
+        s->trace = log;
+        return s;
+    }
+    ~TracingScene() override {
+        if (trace) {
+            trace->push_back(name + " destroyed");
+        }
+    }
+    void onEnter() override {
+        Scene::onEnter();
+        trace->push_back(name + " enter");
+    }
+    void onExit() override {
+        trace->push_back(name + " exit");
+        Scene::onExit();
+    }
+    std::string name;
+    std::vector<std::string>* trace = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CoreTest, StackChangesWaitForTheFrameBoundary) {
+    std::vector<std::string> trace;
+    auto& director = Director::instance();
+    director.replaceScene(TracingScene::make("a", &trace));
+    EXPECT_EQ(director.getRunningScene(), scene.get());
+    frame();
+    ASSERT_EQ(trace, (std::vector<std::string>{"a enter"}));
+
+    director.pushScene(TracingScene::make("b", &trace));
+    frame();
+    EXPECT_EQ(director.getSceneCount(), 2u);
+    EXPECT_EQ(trace.back(), "b enter");
+
+    director.popScene();
+    frame();
+    EXPECT_EQ(director.getSceneCount(), 1u);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a enter", "a exit", "b enter", "b exit", "a enter",
+                                               "b destroyed"}));
+    director.reset();  // the scenes point at the local trace
+}
+
+TEST_F(CoreTest, HandlerThatReplacesItsOwnSceneFinishesSafely) {
+    std::vector<std::string> trace;
+    auto& director = Director::instance();
+    {
+        auto first = TracingScene::make("first", &trace);
+        director.replaceScene(first);
+    }
+    frame();
+    Scene* running = director.getRunningScene();
+    bool finished = false;
+    running->scheduleOnce(
+        [&, running](float) {
+            director.replaceScene(TracingScene::make("second", &trace));
+            // The scene is still alive and running until the frame ends.
+            EXPECT_TRUE(running->isRunning());
+            running->setTag(7);
+            finished = true;
+        },
+        0.5f, "leave");
+    advance(1.0);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(trace, (std::vector<std::string>{"first enter", "first exit", "second enter",
+                                               "first destroyed"}));
+    director.reset();  // the scenes point at the local trace
+}
+
+TEST_F(CoreTest, PopOfTheLastSceneEndsTheDirector) {
+    auto& director = Director::instance();
+    director.popScene();
+    frame();
+    EXPECT_TRUE(director.hasEnded());
+}
+
+TEST_F(CoreTest, PushedOverSceneIsPausedAndResumes) {
+    int ticks = 0;
+    scene->schedule([&](float) { ++ticks; }, 0.5f, "tick");
+    advance(1.0);
+    EXPECT_EQ(ticks, 2);
+    Director::instance().pushScene(Scene::create());
+    advance(2.0);
+    EXPECT_EQ(ticks, 2);
+    Director::instance().popScene();
+    advance(1.0);
+    EXPECT_EQ(ticks, 4);
+}
