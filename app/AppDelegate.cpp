@@ -1,0 +1,63 @@
+#include "app/AppDelegate.h"
+
+#include "common/TextUtil.h"
+#include "engine/core/Backend.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/io/FileUtils.h"
+
+const char kWindowTitleGbk[] = "Veltaro\xC9\xD9\xB6\xF9\xD3\xA2\xD3\xEF\xB4\xA5\xC6\xC1\xB0\xE6";
+
+namespace {
+
+// The clear colour (249, 243, 212).
+constexpr engine::Color4F kClearColor{0.9764706f, 0.9529412f, 0.83137256f, 1.0f};
+
+}  // namespace
+
+void ApplyDeviceChoice(const DeviceChoice& choice) {
+    engine::Director& director = engine::Director::instance();
+    director.setContentScaleFactor(choice.contentScaleFactor);
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.setSearchPaths({choice.folder});
+    files.addSearchPath("public");
+    director.setDesignResolutionSize(choice.designWidth, choice.designHeight,
+                                     engine::ResolutionPolicy::ExactFit);
+}
+
+AppDelegate::AppDelegate(int windowWidth, int windowHeight)
+    : windowWidth_(windowWidth), windowHeight_(windowHeight) {}
+
+AppDelegate::~AppDelegate() = default;
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    engine::Director& director = engine::Director::instance();
+    engine::Backend* backend = director.getBackend();
+    if (!backend) {
+        engine::log("no backend to draw on");
+        return false;
+    }
+    if (!backend->open(gbk2utf8(kWindowTitleGbk), windowWidth_, windowHeight_)) {
+        engine::log("the window could not be opened");
+        return false;
+    }
+    director.setClearColor(kClearColor);
+
+    engine::Size frame = director.getFrameSize();
+    engine::log("-------------- width:%f, height:%f --------------", frame.width, frame.height);
+    choice_ = ChooseDeviceResource(frame.width, frame.height);
+    ApplyDeviceChoice(choice_);
+    director.setAnimationInterval(1.0 / 60);
+
+    director.runWithScene(engine::Scene::create());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::instance().stopAnimation();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::instance().startAnimation();
+}

@@ -1,0 +1,81 @@
+#include "app/CommandLine.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool parseSize(const std::string& text, int* w, int* h) {
+    int width = 0;
+    int height = 0;
+    char x = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &extra) != 3 ||
+        (x != 'x' && x != 'X') || width < 64 || height < 64 || width > 16384 || height > 16384) {
+        return false;
+    }
+    *w = width;
+    *h = height;
+    return true;
+}
+
+}  // namespace
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string* error) {
+    CommandLine line;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= args.size()) {
+                *error = arg + " needs a value";
+                return false;
+            }
+            *out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--window") {
+            if (!value(&v)) {
+                return std::nullopt;
+            }
+            if (!parseSize(v, &line.windowWidth, &line.windowHeight)) {
+                *error = "--window takes WIDTHxHEIGHT, for example 1024x768";
+                return std::nullopt;
+            }
+        } else if (arg == "--data-dir") {
+            if (!value(&line.dataDir)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--resources") {
+            if (!value(&line.resourcesDir)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--offscreen") {
+            if (!value(&line.offscreenDir)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--tour") {
+            line.tour = true;
+        } else if (arg == "--headless") {
+            line.headless = true;
+        } else {
+            line.rest.push_back(arg);
+        }
+    }
+    if (line.tour && line.offscreenDir.empty() && !line.headless) {
+        *error = "--tour needs --offscreen DIR";
+        return std::nullopt;
+    }
+    return line;
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+        return std::string(xdg) + "/veltaro";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::string(home) + "/.local/share/veltaro";
+    }
+    return "veltaro-data";
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The program's command line.
+struct CommandLine {
+    int windowWidth = 1024;
+    int windowHeight = 768;
+    std::string dataDir;            // empty: the user's XDG data folder + "/veltaro"
+    std::string resourcesDir;       // the built resources (padhd/, phone/, public/)
+    std::string offscreenDir;       // non-empty: render without a display, screenshots here
+    bool tour = false;              // with offscreenDir: open every registered scene once
+    bool headless = false;          // no pixels at all (no SDL)
+    std::vector<std::string> rest;  // options for later layers (endpoints, ...)
+};
+
+// Parses argv; an error text when an option is malformed.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string* error);
+
+// The default writable folder: $XDG_DATA_HOME/veltaro, else $HOME/.local/share/veltaro.
+std::string DefaultDataDir();

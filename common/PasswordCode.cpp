@@ -1,0 +1,44 @@
+#include "common/PasswordCode.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
+#include "engine/core/Random.h"
+
+namespace {
+
+// Any printable characters do; only the positions of the password bytes carry meaning.
+constexpr std::string_view kFillers = "kQ7xZp3MwR9bTf2NcV8hYs4LdJ6gAe";
+static_assert(kFillers.size() == 30);
+
+constexpr std::size_t kCodedArea = 128;
+constexpr std::size_t kMaxPassword = (kCodedArea - 1 - 4) / 5;  // 24 bytes
+
+void appendFillers(std::string& out) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(kFillers[static_cast<std::size_t>(engine::randomInt(0, 29))]);
+    }
+}
+
+}  // namespace
+
+std::string PasswordCode(const std::string& password) {
+    const std::size_t length = std::min(password.size(), kMaxPassword);
+    std::string coded;
+    coded.reserve(5 * length + 4);
+    for (std::size_t i = 0; i < length; ++i) {
+        appendFillers(coded);
+        coded.push_back(password[i]);
+    }
+    appendFillers(coded);
+    return coded;
+}
+
+std::string CodePassword(const std::string& coded) {
+    std::string password;
+    for (std::size_t i = 4; i < coded.size() && password.size() < kCodedArea - 1; i += 5) {
+        password.push_back(coded[i]);
+    }
+    return password;
+}
