@@ -49,6 +49,9 @@ class Backend {
     virtual void startTextInput(const Rect& /*designRect*/) {}
     virtual void stopTextInput() {}
 
+    // Writes what was drawn last as a PNG; false where nothing is drawn (headless).
+    virtual bool saveScreenshot(const std::string& /*pngPath*/) { return false; }
+
     // Rasterises a text once (labels keep the result until their text changes). The
     // headless backend only measures.
     virtual std::shared_ptr<Texture> renderText(const struct TextStyle& style,

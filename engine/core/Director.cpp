@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/gfx/Renderer.h"
+#include "engine/gfx/TextureCache.h"
 
 namespace engine {
 namespace {
@@ -153,7 +154,8 @@ void Director::applyPendingOps() {
     }
     needsRedraw_ = true;
     if (sceneChanged_ && (stack_.empty() ? nullptr : stack_.back()) != before) {
-        sceneChanged_(getRunningScene());
+        auto hook = sceneChanged_;
+        hook(getRunningScene());
     }
 }
 
@@ -191,7 +193,9 @@ void Director::render() {
     backend_->endFrame();
     ++drawnFrames_;
     if (afterDraw_) {
-        afterDraw_();
+        // The hook may replace itself.
+        auto hook = afterDraw_;
+        hook();
     }
 }
 
@@ -210,6 +214,7 @@ void Director::reset() {
     frameHooks_.clear();
     afterDraw_ = nullptr;
     sceneChanged_ = nullptr;
+    TextureCache::instance().removeAllTextures();
     backend_.reset();
     designSize_ = Size(2048, 1536);
     contentScaleFactor_ = 1;

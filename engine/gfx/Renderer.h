@@ -6,6 +6,10 @@ namespace engine {
 
 class Texture;
 
+// How drawn pixels combine with what is below: ordinary alpha blending, or source-alpha +
+// one, which makes overlapping particles glow.
+enum class BlendMode { Alpha, Additive };
+
 // What nodes draw through. Transforms map node space to design space; the backend maps
 // design space to the window (exact fit).
 class Renderer {
@@ -21,6 +25,8 @@ class Renderer {
     // Clips later drawing to a design-space rectangle until the matching pop; nests.
     virtual void pushClip(const Rect& designRect) = 0;
     virtual void popClip() = 0;
+    // Applies to later drawTexture calls until changed; each frame starts with Alpha.
+    virtual void setBlendMode(BlendMode /*mode*/) {}
 };
 
 }  // namespace engine

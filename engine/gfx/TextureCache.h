@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace engine {
+
+class Backend;
+class Texture;
+
+// Pictures loaded once and shared, found again by the name they were asked for or by their
+// full path. Downloaded pictures are registered under a key of the caller's choosing.
+class TextureCache {
+  public:
+    static TextureCache& instance();
+
+    // Resolves the name through the search folders and loads it with the backend; null
+    // (and one log line naming the file) when it is missing or does not decode.
+    std::shared_ptr<Texture> addImage(const std::string& file);
+    // Registers a picture held in memory under `key`, replacing an earlier one; null when
+    // the bytes do not decode, and then nothing is registered.
+    std::shared_ptr<Texture> addImage(const std::string& key, const std::string& imageBytes);
+
+    std::shared_ptr<Texture> getTextureForKey(const std::string& key) const;
+    // Forgets the texture under `key` and every other name it was cached under.
+    void removeTextureForKey(const std::string& key);
+    // Also forgets the bitmap fonts, whose pages are textures of this cache.
+    void removeAllTextures();
+    std::size_t size() const { return textures_.size(); }
+
+  private:
+    TextureCache() = default;
+    // Textures belong to the backend that made them; a new backend starts a fresh cache.
+    Backend* currentBackend();
+
+    std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
+    Backend* backend_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/gfx/BitmapFont.h"
+#include "engine/gfx/RecordingRenderer.h"
+#include "engine/gfx/TextStyle.h"
+#include "engine/gfx/TextureCache.h"
+#include "engine/io/FileUtils.h"
+
+// The headless backend, drawing into a recording renderer and counting rasterised texts.
+class RecordingBackend : public engine::HeadlessBackend {
+  public:
+    RecordingBackend() : HeadlessBackend(1024, 768) {}
+
+    engine::Renderer* beginFrame(engine::Color4F) override {
+        recorder.clear();
+        return &recorder;
+    }
+    std::shared_ptr<engine::Texture> renderText(const engine::TextStyle& style,
+                                                const std::string& utf8) override {
+        ++renderTextCalls;
+        lastStyle = style;
+        return HeadlessBackend::renderText(style, utf8);
+    }
+
+    engine::RecordingRenderer recorder;
+    int renderTextCalls = 0;
+    engine::TextStyle lastStyle;
+};
+
+// A fresh director on the recording backend, a temporary resource folder searched for
+// every name, and the log captured.
+class GfxTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "veltaro-gfx-XXXXXX");
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        engine::Director::instance().reset();
+        auto backend = std::make_unique<RecordingBackend>();
+        backend_ = backend.get();
+        engine::Director::instance().setBackend(std::move(backend));
+        engine::FileUtils::instance().reset();
+        engine::FileUtils::instance().setSearchPaths({dir_});
+        engine::TextureCache::instance().removeAllTextures();
+        engine::BitmapFont::clearCache();
+        previousSink_ =
+            engine::setLogSink([this](const std::string& line) { logs_.push_back(line); });
+    }
+
+    void TearDown() override {
+        engine::setLogSink(previousSink_);
+        engine::Director::instance().reset();
+        engine::TextureCache::instance().removeAllTextures();
+        engine::BitmapFont::clearCache();
+        engine::FileUtils::instance().reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    // Writes a file into the resource folder and returns its full path.
+    std::string write(const std::string& name, const std::string& bytes) {
+        std::string path = dir_ + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::string writePng(const std::string& name, int width, int height) {
+        return write(name, png(width, height));
+    }
+
+    // A complete, valid RGBA PNG (stored, uncompressed zlib data) of transparent pixels.
+    static std::string png(int width, int height) {
+        std::string raw;
+        for (int y = 0; y < height; ++y) {
+            raw.push_back('\0');  // filter: none
+            raw.append(static_cast<std::size_t>(width) * 4, '\0');
+        }
+        std::string zlib = "\x78\x01";
+        for (std::size_t at = 0; at < raw.size() || at == 0;) {
+            std::size_t n = std::min<std::size_t>(raw.size() - at, 65535);
+            bool last = at + n >= raw.size();
+            zlib.push_back(last ? '\x01' : '\x00');
+            zlib.push_back(static_cast<char>(n & 0xFF));
+            zlib.push_back(static_cast<char>(n >> 8));
+            zlib.push_back(static_cast<char>(~n & 0xFF));
+            zlib.push_back(static_cast<char>((~n >> 8) & 0xFF));
+            zlib.append(raw, at, n);
+            at += n;
+            if (last) {
+                break;
+            }
+        }
+        std::uint32_t a = 1, b = 0;
+        for (unsigned char c : raw) {
+            a = (a + c) % 65521;
+            b = (b + a) % 65521;
+        }
+        zlib += be32((b << 16) | a);
+
+        std::string ihdr = be32(static_cast<std::uint32_t>(width)) +
+                           be32(static_cast<std::uint32_t>(height)) +
+                           std::string("\x08\x06\0\0\0", 5);
+        return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", zlib) +
+               chunk("IEND", "");
+    }
+
+    bool logged(const std::string& part) const {
+        for (const auto& line : logs_) {
+            if (line.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Runs a scene holding `node` and draws one frame.
+    std::shared_ptr<engine::Scene> stage(std::shared_ptr<engine::Node> node) {
+        auto scene = engine::Scene::create();
+        scene->addChild(std::move(node));
+        engine::Director& director = engine::Director::instance();
+        if (director.getRunningScene()) {
+            director.replaceScene(scene);
+        } else {
+            director.runWithScene(scene);
+        }
+        frame(0);
+        return scene;
+    }
+    void frame(float dt) {
+        engine::Director::instance().setNeedsRedraw();
+        engine::Director::instance().drawScene(dt);
+    }
+    const std::vector<engine::RecordingRenderer::DrawCall>& drawn() const {
+        return backend_->recorder.calls();
+    }
+
+    std::string dir_;
+    RecordingBackend* backend_ = nullptr;
+    std::vector<std::string> logs_;
+
+  private:
+    static std::string be32(std::uint32_t v) {
+        return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                static_cast<char>(v)};
+    }
+    static std::string chunk(const std::string& type, const std::string& data) {
+        std::string body = type + data;
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (unsigned char c : body) {
+            crc ^= c;
+            for (int k = 0; k < 8; ++k) {
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+            }
+        }
+        return be32(static_cast<std::uint32_t>(data.size())) + body + be32(~crc);
+    }
+
+    engine::LogSink previousSink_;
+};

@@ -1,0 +1,81 @@
+#include "engine/gfx/TextureCache.h"
+
+#include "GfxTest.h"
+#include "engine/gfx/Texture.h"
+
+using engine::Size;
+using engine::TextureCache;
+
+class TextureCacheTest : public GfxTest {};
+
+TEST_F(TextureCacheTest, LoadsAPictureOnceAndFindsItByNameAndByFullPath) {
+    std::string path = writePng("star.png", 12, 7);
+    auto& cache = TextureCache::instance();
+
+    auto texture = cache.addImage("star.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->size(), Size(12, 7));
+    EXPECT_EQ(cache.addImage("star.png"), texture);
+    EXPECT_EQ(cache.addImage(path), texture);
+    EXPECT_EQ(cache.getTextureForKey("star.png"), texture);
+    EXPECT_EQ(cache.getTextureForKey(path), texture);
+    EXPECT_TRUE(logs_.empty());
+}
+
+TEST_F(TextureCacheTest, MissingOrUndecodablePictureGivesNullAndOneLogLine) {
+    write("broken.png", "this is not a picture");
+    struct Case {
+        const char* name;
+    } cases[] = {{"absent.png"}, {"broken.png"}, {""}};
+    for (const Case& c : cases) {
+        logs_.clear();
+        EXPECT_EQ(TextureCache::instance().addImage(c.name), nullptr) << c.name;
+        ASSERT_EQ(logs_.size(), 1u) << c.name;
+        EXPECT_NE(logs_[0].find(c.name), std::string::npos) << logs_[0];
+        EXPECT_EQ(TextureCache::instance().getTextureForKey(c.name), nullptr);
+    }
+}
+
+TEST_F(TextureCacheTest, DownloadedBytesRegisterUnderTheKeyOnlyWhenTheyDecode) {
+    auto& cache = TextureCache::instance();
+    EXPECT_EQ(cache.addImage("avatar", std::string("<html>404</html>")), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("avatar"), nullptr);
+    EXPECT_TRUE(logged("avatar"));
+
+    auto first = cache.addImage("avatar", png(30, 20));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->size(), Size(30, 20));
+    EXPECT_EQ(cache.getTextureForKey("avatar"), first);
+
+    // A later bad download leaves the good picture in place; a good one replaces it.
+    EXPECT_EQ(cache.addImage("avatar", std::string("\x89PNG", 4)), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("avatar"), first);
+    auto second = cache.addImage("avatar", png(8, 8));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(cache.getTextureForKey("avatar"), second);
+}
+
+TEST_F(TextureCacheTest, RemovingForgetsEveryNameOfTheTexture) {
+    std::string path = writePng("a.png", 4, 4);
+    writePng("b.png", 4, 4);
+    auto& cache = TextureCache::instance();
+    auto a = cache.addImage("a.png");
+    cache.addImage("b.png");
+
+    cache.removeTextureForKey("a.png");
+    EXPECT_EQ(cache.getTextureForKey("a.png"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey(path), nullptr);
+    EXPECT_NE(cache.getTextureForKey("b.png"), nullptr);
+    // Loaded afresh, not the forgotten one.
+    EXPECT_NE(cache.addImage("a.png"), a);
+
+    cache.removeAllTextures();
+    EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST_F(TextureCacheTest, ANewBackendStartsAnEmptyCache) {
+    writePng("a.png", 4, 4);
+    ASSERT_NE(TextureCache::instance().addImage("a.png"), nullptr);
+    engine::Director::instance().setBackend(std::make_unique<RecordingBackend>());
+    EXPECT_EQ(TextureCache::instance().getTextureForKey("a.png"), nullptr);
+}
