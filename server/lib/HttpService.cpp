@@ -1,0 +1,204 @@
+#include "server/lib/HttpService.h"
+
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+
+#include "server/lib/GuardedServer.h"
+#include "server/lib/PrefixOpenIdVerifier.h"
+#include "server/lib/ShareLandingPage.h"
+
+namespace {
+
+// The reason of the answer being written on this thread, for its log line.
+thread_local std::string tl_reason;
+
+std::string queryOf(const httplib::Request& req) {
+    const auto at = req.target.find('?');
+    return at == std::string::npos ? std::string() : req.target.substr(at + 1);
+}
+
+void send(httplib::Response& res, const Answer& answer) {
+    res.status = answer.status;
+    res.set_content(answer.body, answer.contentType.c_str());
+    tl_reason = answer.reason;
+}
+
+void logLine(const httplib::Request& req, const httplib::Response& res) {
+    // Never the query string: it carries password forms, tokens and codes.
+    char stamp[32];
+    const std::time_t t = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::string path = req.path.substr(0, 200);
+    for (char& c : path) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            c = '?';
+        }
+    }
+    std::fprintf(stderr, "%s %s %s %s %d %zu%s%s\n", stamp, req.remote_addr.c_str(),
+                 req.method.c_str(), path.c_str(), res.status, res.body.size(),
+                 tl_reason.empty() ? "" : " ", tl_reason.c_str());
+    tl_reason.clear();
+}
+
+// Exam share pictures come in four bands of the score.
+std::string scoreBandPicture(int score) {
+    if (score >= 100) {
+        return "cj/band_100.png";
+    }
+    if (score >= 80) {
+        return "cj/band_80.png";
+    }
+    if (score >= 60) {
+        return "cj/band_60.png";
+    }
+    return "cj/band_0.png";
+}
+
+}  // namespace
+
+std::unique_ptr<HttpService> HttpService::create(const ServiceOptions& options,
+                                                 std::string& error) {
+    std::unique_ptr<HttpService> service(new HttpService());
+    service->options_ = options;
+    ::mkdir(options.dataDir.c_str(), 0700);
+    service->storage_ = SqliteStorage::open(options.dataDir + "/veltaro-service.db", error);
+    if (!service->storage_) {
+        error = "database: " + error;
+        return nullptr;
+    }
+    auto content = ContentStore::load(options.contentDir, options.publicUrl, error);
+    if (!content) {
+        error = "content: " + error;
+        return nullptr;
+    }
+    service->content_ = std::make_unique<ContentStore>(std::move(*content));
+    service->hasher_ =
+        std::make_unique<PasswordHasher>(options.maxConcurrentHashes, options.fastHashForTests);
+    service->sms_ = std::make_unique<FileSmsSink>(options.smsLog);
+    if (!options.testVerifiedOpenIdPrefix.empty()) {
+        service->verifier_ =
+            std::make_unique<PrefixOpenIdVerifier>(options.testVerifiedOpenIdPrefix);
+    }
+    service->user_ = std::make_unique<UserInterface>(
+        UserInterface::Dependencies{*service->storage_, *service->hasher_, *service->sms_,
+                                    service->verifier_.get(), *service->content_});
+
+    if (!options.tlsCert.empty()) {
+        auto tls =
+            std::make_unique<httplib::SSLServer>(options.tlsCert.c_str(), options.tlsKey.c_str());
+        if (!tls->is_valid()) {
+            error = "TLS certificate or key unusable";
+            return nullptr;
+        }
+        service->server_ = std::move(tls);
+    } else {
+        service->server_ = std::make_unique<GuardedServer>(
+            std::chrono::seconds(options.headerTimeoutSeconds), options.maxConnectionsPerAddress);
+    }
+    const std::size_t threads = options.threads;
+    // The library takes ownership of the queue it is handed.
+    service->server_->new_task_queue = [threads] {
+        return std::make_unique<httplib::ThreadPool>(threads).release();
+    };
+    service->server_->set_read_timeout(options.headerTimeoutSeconds, 0);
+    service->server_->set_write_timeout(10, 0);
+    service->server_->set_keep_alive_max_count(100);
+    service->server_->set_payload_max_length(64 * 1024);
+    service->installRoutes();
+    return service;
+}
+
+void HttpService::installRoutes() {
+    httplib::Server& s = *server_;
+    s.set_logger(logLine);
+    s.Get("/interface/user", [this](const httplib::Request& req, httplib::Response& res) {
+        send(res, user_->user(req.target, queryOf(req), req.remote_addr));
+    });
+    s.Get("/interface/sms", [this](const httplib::Request& req, httplib::Response& res) {
+        send(res, user_->sms(req.target, queryOf(req), req.remote_addr));
+    });
+    s.Get("/add.do", [this](const httplib::Request& req, httplib::Response& res) {
+        send(res, user_->feedback(queryOf(req), req.remote_addr));
+    });
+    const auto landing = [this](bool game) {
+        return [this, game](const httplib::Request& req, httplib::Response& res) {
+            std::string error;
+            const auto q = QueryString::parse(queryOf(req), error);
+            if (!q) {
+                send(res, Answer{400, "bad request", "text/plain; charset=utf-8", error});
+                return;
+            }
+            send(res, game ? share_landing_page::game(*q, options_.publicUrl)
+                           : share_landing_page::unitTest(*q, options_.publicUrl));
+        };
+    };
+    s.Get("/wx/game.asp", landing(true));
+    s.Get("/wx/unittest.asp", landing(false));
+    s.Get("/app", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(
+            "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+            "<title>Veltaro</title></head><body><h1>Veltaro</h1></body></html>\n",
+            "text/html; charset=utf-8");
+    });
+    for (const char* path : {"/ovra/getEditions.html", "/ovra/advertising/getinformation.html",
+                             "/ovra/wx/getinformation.html", "/ovra/game/getinformation.html",
+                             "/ovra/cj/getinformation.html"}) {
+        const std::string* text = content_->list(path);
+        s.Get(path, [text](const httplib::Request&, httplib::Response& res) {
+            res.set_content(*text, "application/json; charset=utf-8");
+        });
+    }
+    s.Get(R"(/ovra/cj/(\d{1,3})\.png)",
+          [this](const httplib::Request& req, httplib::Response& res) {
+              int score = -1;
+              const std::string digits = req.matches[1];
+              std::from_chars(digits.data(), digits.data() + digits.size(), score);
+              if (score < 0 || score > 100) {
+                  send(res, Answer{404, "not found", "text/plain; charset=utf-8", "no such score"});
+                  return;
+              }
+              res.set_redirect(options_.publicUrl + "/ovra/" + scoreBandPicture(score), 302);
+          });
+    s.Get(R"(/ovra/.+\.png)", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string* bytes = content_->picture(req.path);
+        if (bytes == nullptr) {
+            send(res, Answer{404, "not found", "text/plain; charset=utf-8", "no such picture"});
+            return;
+        }
+        res.set_content(*bytes, "image/png");
+    });
+    s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty()) {
+            res.set_content(res.status == 414 ? "request too long" : "not found",
+                            "text/plain; charset=utf-8");
+        }
+    });
+    s.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+            res.status = 500;
+            res.set_content("-111", "text/plain; charset=utf-8");
+            tl_reason = "internal error";
+        });
+}
+
+int HttpService::bind() {
+    if (options_.port == 0) {
+        const int port = server_->bind_to_any_port(options_.listenAddress);
+        options_.port = port;
+        return port;
+    }
+    return server_->bind_to_port(options_.listenAddress, options_.port) ? options_.port : -1;
+}
+
+bool HttpService::serve() {
+    return server_->listen_after_bind();
+}
+
+void HttpService::stop() {
+    server_->stop();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <memory>
+#include <string>
+
+#include "server/lib/ContentStore.h"
+#include "server/lib/FileSmsSink.h"
+#include "server/lib/OpenIdVerifier.h"
+#include "server/lib/PasswordHasher.h"
+#include "server/lib/ServiceOptions.h"
+#include "server/lib/SqliteStorage.h"
+#include "server/lib/UserInterface.h"
+
+// The whole service: storage, content, the routes on an HTTP(S) server, the access log.
+class HttpService {
+  public:
+    // nullptr with `error` when the data or content folder cannot be used.
+    static std::unique_ptr<HttpService> create(const ServiceOptions& options, std::string& error);
+
+    // Binds the port; the actual port (useful with port 0), or -1.
+    int bind();
+    // Serves until stop(); false if the server could not run.
+    bool serve();
+    void stop();
+
+  private:
+    HttpService() = default;
+    void installRoutes();
+
+    ServiceOptions options_;
+    std::unique_ptr<SqliteStorage> storage_;
+    std::unique_ptr<ContentStore> content_;
+    std::unique_ptr<PasswordHasher> hasher_;
+    std::unique_ptr<FileSmsSink> sms_;
+    std::unique_ptr<OpenIdVerifier> verifier_;
+    std::unique_ptr<UserInterface> user_;
+    std::unique_ptr<httplib::Server> server_;
+};

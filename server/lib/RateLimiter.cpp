@@ -1,0 +1,49 @@
+#include "server/lib/RateLimiter.h"
+
+#include <algorithm>
+
+RateLimiter::RateLimiter(std::vector<Window> windows) : windows_(std::move(windows)) {
+    for (const Window& w : windows_) {
+        longest_ = std::max(longest_, w.length);
+    }
+}
+
+void RateLimiter::prune(std::deque<Clock::time_point>& events, Clock::time_point now) const {
+    while (!events.empty() && now - events.front() >= longest_) {
+        events.pop_front();
+    }
+}
+
+bool RateLimiter::allow(const std::string& key, bool record) {
+    std::lock_guard lock(mutex_);
+    const auto now = Clock::now();
+    auto& events = events_[key];
+    prune(events, now);
+    for (const Window& w : windows_) {
+        const auto inWindow = std::count_if(events.begin(), events.end(),
+                                            [&](auto at) { return now - at < w.length; });
+        if (static_cast<std::size_t>(inWindow) >= w.maxEvents) {
+            return false;
+        }
+    }
+    if (record) {
+        events.push_back(now);
+    }
+    // Keys with no recent events are dropped so the map does not grow without bound.
+    if (events.empty()) {
+        events_.erase(key);
+    }
+    return true;
+}
+
+void RateLimiter::recordEvent(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    auto& events = events_[key];
+    prune(events, Clock::now());
+    events.push_back(Clock::now());
+}
+
+void RateLimiter::clear(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    events_.erase(key);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Sliding-window counters by key, in memory: "at most N events per window" for each of
+// several windows. Counts start afresh when the service restarts.
+class RateLimiter {
+  public:
+    struct Window {
+        std::chrono::seconds length;
+        std::size_t maxEvents;
+    };
+    explicit RateLimiter(std::vector<Window> windows);
+
+    // True when one more event for `key` stays within every window; `record` also counts it.
+    bool allow(const std::string& key, bool record);
+    void recordEvent(const std::string& key);
+    void clear(const std::string& key);
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    void prune(std::deque<Clock::time_point>& events, Clock::time_point now) const;
+
+    std::vector<Window> windows_;
+    std::chrono::seconds longest_{0};
+    std::map<std::string, std::deque<Clock::time_point>> events_;
+    std::mutex mutex_;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Everything the service is told on its command line.
+struct ServiceOptions {
+    std::string listenAddress = "127.0.0.1";
+    int port = 8765;
+    std::string dataDir;
+    std::string contentDir;
+    std::string smsLog;     // empty: <data dir>/sms.log
+    std::string publicUrl;  // empty: http://<listen>:<port>
+    std::string tlsCert;
+    std::string tlsKey;
+    int headerTimeoutSeconds = 10;
+    std::size_t maxConnectionsPerAddress = 16;
+    std::size_t threads = 32;
+    std::size_t maxConcurrentHashes = 2;
+    bool fastHashForTests = false;
+    // Open ids starting with this prefix count as confirmed (tests only; empty: none).
+    std::string testVerifiedOpenIdPrefix;
+};

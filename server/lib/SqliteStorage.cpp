@@ -1,0 +1,333 @@
+#include "server/lib/SqliteStorage.h"
+
+#include <initializer_list>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using Value = std::variant<std::int64_t, std::string>;
+
+// A prepared statement with its values bound; finalised on every path.
+class Statement {
+  public:
+    Statement(sqlite3* db, const char* sql, std::initializer_list<Value> values) {
+        ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK;
+        int index = 1;
+        for (const Value& v : values) {
+            if (!ok_) {
+                break;
+            }
+            if (const auto* n = std::get_if<std::int64_t>(&v)) {
+                ok_ = sqlite3_bind_int64(stmt_, index, *n) == SQLITE_OK;
+            } else {
+                const auto& s = std::get<std::string>(v);
+                ok_ = sqlite3_bind_text(stmt_, index, s.data(), static_cast<int>(s.size()),
+                                        SQLITE_TRANSIENT) == SQLITE_OK;
+            }
+            ++index;
+        }
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step() { return ok_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+    bool run() { return step() == SQLITE_DONE; }
+    std::int64_t integer(int column) { return sqlite3_column_int64(stmt_, column); }
+    std::string text(int column) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return p == nullptr ? std::string() : std::string(p, sqlite3_column_bytes(stmt_, column));
+    }
+
+  private:
+    sqlite3_stmt* stmt_ = nullptr;
+    bool ok_ = false;
+};
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS users (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL UNIQUE,
+  password_hash TEXT NOT NULL,
+  email TEXT NOT NULL DEFAULT '',
+  mobile TEXT NOT NULL DEFAULT '',
+  open_id TEXT NOT NULL DEFAULT '',
+  score INTEGER NOT NULL DEFAULT 0,
+  sign_count INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL DEFAULT (strftime('%s','now')));
+CREATE INDEX IF NOT EXISTS users_mobile ON users(mobile) WHERE mobile <> '';
+CREATE INDEX IF NOT EXISTS users_open_id ON users(open_id) WHERE open_id <> '';
+CREATE TABLE IF NOT EXISTS awards (
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  rule TEXT NOT NULL,
+  award_key TEXT NOT NULL,
+  points INTEGER NOT NULL,
+  PRIMARY KEY (user_id, rule, award_key));
+CREATE TABLE IF NOT EXISTS tokens (
+  token_hash TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  expires_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS sms_codes (
+  ticket TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL,
+  mobile TEXT NOT NULL,
+  purpose TEXT NOT NULL,
+  code TEXT NOT NULL,
+  expires_at INTEGER NOT NULL,
+  wrong_tries INTEGER NOT NULL DEFAULT 0,
+  used INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS tested (
+  user_id INTEGER NOT NULL,
+  test_id INTEGER NOT NULL,
+  PRIMARY KEY (user_id, test_id));
+CREATE TABLE IF NOT EXISTS feedback (
+  id INTEGER PRIMARY KEY,
+  phone TEXT NOT NULL,
+  content TEXT NOT NULL,
+  product TEXT NOT NULL,
+  created_at INTEGER NOT NULL);
+)sql";
+
+constexpr const char* kUserColumns =
+    "SELECT id, name, password_hash, email, mobile, open_id, score, sign_count FROM users ";
+
+}  // namespace
+
+std::unique_ptr<SqliteStorage> SqliteStorage::open(const std::string& path, std::string& error) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        error = db == nullptr ? "out of memory" : sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    std::unique_ptr<SqliteStorage> storage(new SqliteStorage(db));
+    sqlite3_busy_timeout(db, 5000);
+    // WAL with full syncs: an answered success is on disk even if the process dies next.
+    if (!storage->exec("PRAGMA journal_mode=WAL;") || !storage->exec("PRAGMA synchronous=FULL;") ||
+        !storage->exec("PRAGMA foreign_keys=ON;") || !storage->exec(kSchema)) {
+        error = sqlite3_errmsg(db);
+        return nullptr;
+    }
+    return storage;
+}
+
+SqliteStorage::~SqliteStorage() {
+    sqlite3_close(db_);
+}
+
+bool SqliteStorage::exec(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+StoreResult SqliteStorage::createUser(const UserRecord& user) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_,
+                "INSERT INTO users (name, password_hash, email, mobile, open_id) "
+                "VALUES (?, ?, ?, ?, ?)",
+                {user.name, user.passwordHash, user.email, user.mobile, user.openId});
+    const int rc = s.step();
+    if (rc == SQLITE_DONE) {
+        return StoreResult::Ok;
+    }
+    return sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_UNIQUE ? StoreResult::Exists
+                                                                     : StoreResult::Failed;
+}
+
+std::optional<UserRecord> SqliteStorage::findUser(const char* where, const std::string* text,
+                                                  std::int64_t number, bool& failed) {
+    std::lock_guard lock(mutex_);
+    const std::string sql = std::string(kUserColumns) + where;
+    Statement s = text != nullptr ? Statement(db_, sql.c_str(), {*text})
+                                  : Statement(db_, sql.c_str(), {number});
+    const int rc = s.step();
+    failed = rc != SQLITE_ROW && rc != SQLITE_DONE;
+    if (rc != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    UserRecord user;
+    user.id = s.integer(0);
+    user.name = s.text(1);
+    user.passwordHash = s.text(2);
+    user.email = s.text(3);
+    user.mobile = s.text(4);
+    user.openId = s.text(5);
+    user.score = s.integer(6);
+    user.signCount = s.integer(7);
+    return user;
+}
+
+std::optional<UserRecord> SqliteStorage::findUserByName(const std::string& name, bool& failed) {
+    return findUser("WHERE name = ?", &name, 0, failed);
+}
+std::optional<UserRecord> SqliteStorage::findUserById(std::int64_t id, bool& failed) {
+    return findUser("WHERE id = ?", nullptr, id, failed);
+}
+std::optional<UserRecord> SqliteStorage::findUserByOpenId(const std::string& openId, bool& failed) {
+    return findUser("WHERE open_id = ? AND open_id <> ''", &openId, 0, failed);
+}
+std::optional<UserRecord> SqliteStorage::findUserByMobile(const std::string& mobile, bool& failed) {
+    return findUser("WHERE mobile = ? AND mobile <> ''", &mobile, 0, failed);
+}
+
+bool SqliteStorage::setPasswordHash(std::int64_t userId, const std::string& hash) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, "UPDATE users SET password_hash = ? WHERE id = ?", {hash, userId});
+    return s.run() && sqlite3_changes(db_) == 1;
+}
+
+bool SqliteStorage::setMobile(std::int64_t userId, const std::string& mobile) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, "UPDATE users SET mobile = ? WHERE id = ?", {mobile, userId});
+    return s.run() && sqlite3_changes(db_) == 1;
+}
+
+bool SqliteStorage::setOpenId(std::int64_t userId, const std::string& openId) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, "UPDATE users SET open_id = ? WHERE id = ?", {openId, userId});
+    return s.run() && sqlite3_changes(db_) == 1;
+}
+
+AwardResult SqliteStorage::awardPoints(std::int64_t userId, const std::string& rule,
+                                       const std::string& key, int points, bool signIn) {
+    std::lock_guard lock(mutex_);
+    if (!exec("BEGIN IMMEDIATE")) {
+        return AwardResult::Failed;
+    }
+    AwardResult result = AwardResult::Failed;
+    {
+        Statement insert(db_,
+                         "INSERT OR IGNORE INTO awards (user_id, rule, award_key, points) "
+                         "VALUES (?, ?, ?, ?)",
+                         {userId, rule, key, std::int64_t{points}});
+        if (insert.run()) {
+            if (sqlite3_changes(db_) == 0) {
+                result = AwardResult::GivenBefore;
+            } else {
+                Statement update(db_,
+                                 "UPDATE users SET score = score + ?, "
+                                 "sign_count = sign_count + ? WHERE id = ?",
+                                 {std::int64_t{points}, std::int64_t{signIn ? 1 : 0}, userId});
+                if (update.run() && sqlite3_changes(db_) == 1) {
+                    result = AwardResult::Awarded;
+                }
+            }
+        }
+    }
+    if (result == AwardResult::Failed || !exec("COMMIT")) {
+        exec("ROLLBACK");
+        return AwardResult::Failed;
+    }
+    return result;
+}
+
+bool SqliteStorage::addToken(std::int64_t userId, const std::string& tokenHash,
+                             std::int64_t expiresAt) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, "INSERT INTO tokens (token_hash, user_id, expires_at) VALUES (?, ?, ?)",
+                {tokenHash, userId, expiresAt});
+    return s.run();
+}
+
+std::optional<std::int64_t> SqliteStorage::useToken(const std::string& tokenHash, std::int64_t now,
+                                                    std::int64_t newExpiry) {
+    std::lock_guard lock(mutex_);
+    std::int64_t userId = 0;
+    {
+        Statement s(db_, "SELECT user_id FROM tokens WHERE token_hash = ? AND expires_at > ?",
+                    {tokenHash, now});
+        if (s.step() != SQLITE_ROW) {
+            return std::nullopt;
+        }
+        userId = s.integer(0);
+    }
+    Statement touch(db_, "UPDATE tokens SET expires_at = ? WHERE token_hash = ?",
+                    {newExpiry, tokenHash});
+    touch.run();  // a missed refresh only shortens the token's life
+    return userId;
+}
+
+bool SqliteStorage::revokeToken(const std::string& tokenHash) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, "DELETE FROM tokens WHERE token_hash = ?", {tokenHash});
+    return s.run();
+}
+
+bool SqliteStorage::revokeTokensOf(std::int64_t userId, const std::string& keepHash) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, "DELETE FROM tokens WHERE user_id = ? AND token_hash <> ?",
+                {userId, keepHash});
+    return s.run();
+}
+
+bool SqliteStorage::saveSmsCode(const SmsCodeRecord& code) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_,
+                "INSERT INTO sms_codes (ticket, user_id, mobile, purpose, code, expires_at) "
+                "VALUES (?, ?, ?, ?, ?, ?)",
+                {code.ticket, code.userId, code.mobile, code.purpose, code.code, code.expiresAt});
+    return s.run();
+}
+
+std::optional<SmsCodeRecord> SqliteStorage::findSmsCode(const std::string& ticket, bool& failed) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_,
+                "SELECT ticket, user_id, mobile, purpose, code, expires_at, wrong_tries, used "
+                "FROM sms_codes WHERE ticket = ?",
+                {ticket});
+    const int rc = s.step();
+    failed = rc != SQLITE_ROW && rc != SQLITE_DONE;
+    if (rc != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    SmsCodeRecord code;
+    code.ticket = s.text(0);
+    code.userId = s.integer(1);
+    code.mobile = s.text(2);
+    code.purpose = s.text(3);
+    code.code = s.text(4);
+    code.expiresAt = s.integer(5);
+    code.wrongTries = static_cast<int>(s.integer(6));
+    code.used = s.integer(7) != 0;
+    return code;
+}
+
+bool SqliteStorage::updateSmsCode(const std::string& ticket, int wrongTries, bool used) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, "UPDATE sms_codes SET wrong_tries = ?, used = ? WHERE ticket = ?",
+                {std::int64_t{wrongTries}, std::int64_t{used ? 1 : 0}, ticket});
+    return s.run();
+}
+
+bool SqliteStorage::saveTested(std::int64_t userId, std::int64_t testId) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, "INSERT OR IGNORE INTO tested (user_id, test_id) VALUES (?, ?)",
+                {userId, testId});
+    return s.run();
+}
+
+std::optional<std::set<std::int64_t>> SqliteStorage::testedPapers(std::int64_t userId) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, "SELECT test_id FROM tested WHERE user_id = ?", {userId});
+    std::set<std::int64_t> ids;
+    int rc = 0;
+    while ((rc = s.step()) == SQLITE_ROW) {
+        ids.insert(s.integer(0));
+    }
+    if (rc != SQLITE_DONE) {
+        return std::nullopt;
+    }
+    return ids;
+}
+
+bool SqliteStorage::addFeedback(const std::string& phone, const std::string& content,
+                                const std::string& product, std::int64_t at) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_,
+                "INSERT INTO feedback (phone, content, product, created_at) VALUES (?, ?, ?, ?)",
+                {phone, content, product, at});
+    return s.run();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "server/lib/Storage.h"
+
+// Storage in one SQLite file in WAL mode. One connection, used under a lock: SQLite writes
+// one transaction at a time anyway, and the requests are short.
+class SqliteStorage : public Storage {
+  public:
+    // nullptr (with `error`) when the file cannot be opened or its schema made.
+    static std::unique_ptr<SqliteStorage> open(const std::string& path, std::string& error);
+    ~SqliteStorage() override;
+
+    StoreResult createUser(const UserRecord& user) override;
+    std::optional<UserRecord> findUserByName(const std::string& name, bool& failed) override;
+    std::optional<UserRecord> findUserById(std::int64_t id, bool& failed) override;
+    std::optional<UserRecord> findUserByOpenId(const std::string& openId, bool& failed) override;
+    std::optional<UserRecord> findUserByMobile(const std::string& mobile, bool& failed) override;
+    bool setPasswordHash(std::int64_t userId, const std::string& hash) override;
+    bool setMobile(std::int64_t userId, const std::string& mobile) override;
+    bool setOpenId(std::int64_t userId, const std::string& openId) override;
+    AwardResult awardPoints(std::int64_t userId, const std::string& rule, const std::string& key,
+                            int points, bool signIn) override;
+    bool addToken(std::int64_t userId, const std::string& tokenHash,
+                  std::int64_t expiresAt) override;
+    std::optional<std::int64_t> useToken(const std::string& tokenHash, std::int64_t now,
+                                         std::int64_t newExpiry) override;
+    bool revokeToken(const std::string& tokenHash) override;
+    bool revokeTokensOf(std::int64_t userId, const std::string& keepHash) override;
+    bool saveSmsCode(const SmsCodeRecord& code) override;
+    std::optional<SmsCodeRecord> findSmsCode(const std::string& ticket, bool& failed) override;
+    bool updateSmsCode(const std::string& ticket, int wrongTries, bool used) override;
+    bool saveTested(std::int64_t userId, std::int64_t testId) override;
+    std::optional<std::set<std::int64_t>> testedPapers(std::int64_t userId) override;
+    bool addFeedback(const std::string& phone, const std::string& content,
+                     const std::string& product, std::int64_t at) override;
+
+  private:
+    explicit SqliteStorage(sqlite3* db) : db_(db) {}
+    std::optional<UserRecord> findUser(const char* where, const std::string* text,
+                                       std::int64_t number, bool& failed);
+    bool exec(const char* sql);
+
+    sqlite3* db_;
+    std::mutex mutex_;
+};

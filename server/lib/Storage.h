@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+
+// Account and award records as the routes see them.
+struct UserRecord {
+    std::int64_t id = 0;
+    std::string name;
+    std::string passwordHash;
+    std::string email;
+    std::string mobile;
+    std::string openId;
+    std::int64_t score = 0;
+    std::int64_t signCount = 0;
+};
+
+struct SmsCodeRecord {
+    std::string ticket;
+    std::int64_t userId = 0;  // 0: not tied to an account
+    std::string mobile;
+    std::string purpose;
+    std::string code;
+    std::int64_t expiresAt = 0;
+    int wrongTries = 0;
+    bool used = false;
+};
+
+enum class StoreResult { Ok, Exists, Failed };
+enum class AwardResult { Awarded, GivenBefore, Failed };
+
+// Everything the service keeps between requests. The routes only talk to this interface, so
+// another database can stand behind it. Every write reports whether it reached the disk.
+class Storage {
+  public:
+    virtual ~Storage() = default;
+
+    virtual StoreResult createUser(const UserRecord& user) = 0;
+    // nullopt when there is none or the read failed; `failed` tells the two apart.
+    virtual std::optional<UserRecord> findUserByName(const std::string& name, bool& failed) = 0;
+    virtual std::optional<UserRecord> findUserById(std::int64_t id, bool& failed) = 0;
+    virtual std::optional<UserRecord> findUserByOpenId(const std::string& openId, bool& failed) = 0;
+    virtual std::optional<UserRecord> findUserByMobile(const std::string& mobile, bool& failed) = 0;
+    virtual bool setPasswordHash(std::int64_t userId, const std::string& hash) = 0;
+    virtual bool setMobile(std::int64_t userId, const std::string& mobile) = 0;
+    virtual bool setOpenId(std::int64_t userId, const std::string& openId) = 0;
+
+    // Adds the points and, for a sign-in, one to the sign-in count, once per (rule, key).
+    virtual AwardResult awardPoints(std::int64_t userId, const std::string& rule,
+                                    const std::string& key, int points, bool signIn) = 0;
+
+    virtual bool addToken(std::int64_t userId, const std::string& tokenHash,
+                          std::int64_t expiresAt) = 0;
+    // The owner of a token that has not expired; refreshes its expiry.
+    virtual std::optional<std::int64_t> useToken(const std::string& tokenHash, std::int64_t now,
+                                                 std::int64_t newExpiry) = 0;
+    virtual bool revokeToken(const std::string& tokenHash) = 0;
+    // Revokes every token of the account except `keepHash` (empty: all).
+    virtual bool revokeTokensOf(std::int64_t userId, const std::string& keepHash) = 0;
+
+    virtual bool saveSmsCode(const SmsCodeRecord& code) = 0;
+    virtual std::optional<SmsCodeRecord> findSmsCode(const std::string& ticket, bool& failed) = 0;
+    virtual bool updateSmsCode(const std::string& ticket, int wrongTries, bool used) = 0;
+
+    virtual bool saveTested(std::int64_t userId, std::int64_t testId) = 0;
+    virtual std::optional<std::set<std::int64_t>> testedPapers(std::int64_t userId) = 0;
+
+    virtual bool addFeedback(const std::string& phone, const std::string& content,
+                             const std::string& product, std::int64_t at) = 0;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "server/lib/Answer.h"
+#include "server/lib/AnswerCache.h"
+#include "server/lib/ContentStore.h"
+#include "server/lib/OpenIdVerifier.h"
+#include "server/lib/PasswordHasher.h"
+#include "server/lib/QueryString.h"
+#include "server/lib/RateLimiter.h"
+#include "server/lib/SmsSink.h"
+#include "server/lib/Storage.h"
+
+// The user interface "/interface/user", the SMS interface "/interface/sms" and the feedback
+// endpoint: every action of the program's catalogue plus the protocol's safety additions
+// (tokens, SMS tickets checked here, masked numbers, rate limits, the `t` window and
+// idempotent retries). Answers keep exactly the forms the program reads.
+class UserInterface {
+  public:
+    struct Dependencies {
+        Storage& storage;
+        PasswordHasher& hasher;
+        SmsSink& sms;
+        OpenIdVerifier* verifier;  // nullptr: no social login is trusted
+        const ContentStore& content;
+    };
+    explicit UserInterface(Dependencies deps);
+
+    // `target` is the request's exact path and query; `query` the part after '?'.
+    Answer user(const std::string& target, const std::string& query, const std::string& address);
+    Answer sms(const std::string& target, const std::string& query, const std::string& address);
+    Answer feedback(const std::string& query, const std::string& address);
+
+  private:
+    enum class Form { Plain, Json, List, Array };
+    enum class CodeCheck { Ok, Wrong, Failed };
+
+    Answer signedRequest(const std::string& target, const std::string& query,
+                         const std::string& address, bool smsInterface);
+    std::string dispatch(const std::string& action, const QueryString& q,
+                         const std::string& address, Answer& answer);
+
+    std::string login(const QueryString& q, const std::string& address, Answer& answer);
+    std::string isBindQQ(const QueryString& q, Answer& answer);
+    std::string registerUser(const QueryString& q, Answer& answer);
+    std::string getUserInfo(const QueryString& q, Answer& answer);
+    std::string modifyPassword(const QueryString& q, Answer& answer);
+    std::string modifyUserMobile(const QueryString& q, Answer& answer);
+    std::string operBeiScore(const QueryString& q, Answer& answer);
+    std::string getTestList(const QueryString& q, Answer& answer);
+    std::string saveTested(const QueryString& q, Answer& answer);
+    std::string getEditionApps(const QueryString& q, Answer& answer);
+    std::string logout(const QueryString& q, Answer& answer);
+    std::string updateMobileCode(const QueryString& q, Answer& answer);
+
+    // The account that `token` belongs to, when the token is valid and that account is named
+    // `username` (an empty name accepts any owner).
+    std::optional<UserRecord> tokenOwner(const std::string& token, const std::string& username,
+                                         bool& failed);
+    // A new token for the account: "1;tk=TOKEN", or "" when it could not be stored.
+    std::string issueToken(std::int64_t userId, std::string* tokenOut = nullptr);
+    CodeCheck checkCode(const std::string& ticket, const std::string& code,
+                        const std::string& purpose, std::int64_t userId, const std::string& mobile);
+
+    Storage& storage_;
+    PasswordHasher& hasher_;
+    SmsSink& sms_;
+    OpenIdVerifier* verifier_;
+    const ContentStore& content_;
+    AnswerCache retries_;
+    RateLimiter loginFailures_;
+    RateLimiter smsSent_;
+    RateLimiter feedbackSent_;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "ServiceProcess.h"
+#include "common/TextUtil.h"
+
+// Request builders in the catalogue's exact forms (with the protocol's added values).
+inline std::string UserUrl(const std::string& rest) {
+    return "/interface/user?" + rest;
+}
+
+inline std::string RegisterUrl(const std::string& name, const std::string& password,
+                               const std::string& signedPart = SignedNow()) {
+    return UserUrl(signedPart + "&action=register&username=" + UrlEncode(name) +
+                   "&password=" + Coded(password) + "&mobile=&from=OvraAndroid&photo=&qqOpenId=");
+}
+
+inline std::string LoginUrl(const std::string& name, const std::string& password) {
+    return UserUrl(SignedNow() + "&action=login&username=" + UrlEncode(name) +
+                   "&password=" + Coded(password));
+}
+
+inline std::string ScoreUrl(const std::string& name, const std::string& rule,
+                            const std::string& award, const std::string& token) {
+    return UserUrl(SignedNow() + "&action=operBeiScore&username=" + UrlEncode(name) +
+                   "&scoreRule=" + rule + "&name=" + award + "&token=" + token);
+}
+
+// The token of a "1;tk=TOKEN" answer, or "".
+inline std::string TokenOf(const std::string& body) {
+    const auto at = body.find(";tk=");
+    return body.rfind("1", 0) == 0 && at != std::string::npos ? body.substr(at + 4) : "";
+}
+
+// Registers an account and gives its token.
+inline std::string RegisterAccount(int port, const std::string& name,
+                                   const std::string& password = "secret1") {
+    return TokenOf(Get(port, RegisterUrl(name, password)).body);
+}
