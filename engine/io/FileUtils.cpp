@@ -64,6 +64,7 @@ FileUtils& FileUtils::instance() {
 }
 
 void FileUtils::reset() {
+    std::lock_guard<std::mutex> lock(mutex_);
     resourceRoot_.clear();
     searchPaths_.clear();
     writablePath_.clear();
@@ -72,6 +73,7 @@ void FileUtils::reset() {
 }
 
 void FileUtils::setResourceRoot(const std::string& dir) {
+    std::lock_guard<std::mutex> lock(mutex_);
     resourceRoot_ = withSlash(dir);
     cache_.clear();
 }
@@ -84,6 +86,7 @@ std::string FileUtils::resolveSearchPath(const std::string& path) const {
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    std::lock_guard<std::mutex> lock(mutex_);
     searchPaths_.clear();
     for (const auto& path : paths) {
         searchPaths_.push_back(resolveSearchPath(path));
@@ -92,11 +95,13 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
     searchPaths_.push_back(resolveSearchPath(path));
     cache_.clear();
 }
 
 bool FileUtils::setWritablePath(const std::string& dir) {
+    std::lock_guard<std::mutex> lock(mutex_);
     cache_.clear();
     if (dir.empty()) {
         writablePath_.clear();
@@ -121,6 +126,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) {
     if (name.front() == '/') {
         return isRegularFile(name) ? name : "";
     }
+    std::lock_guard<std::mutex> lock(mutex_);
     if (auto hit = cache_.find(name); hit != cache_.end()) {
         return hit->second;
     }
@@ -142,13 +148,30 @@ std::string FileUtils::fullPathForFilename(const std::string& name) {
 }
 
 void FileUtils::addFullPath(const std::string& name, const std::string& fullPath) {
+    std::lock_guard<std::mutex> lock(mutex_);
     if (!name.empty()) {
         cache_[name] = fullPath;
     }
 }
 
 void FileUtils::clearCache() {
+    std::lock_guard<std::mutex> lock(mutex_);
     cache_.clear();
+}
+
+std::string FileUtils::resourceRoot() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return resourceRoot_;
+}
+
+std::vector<std::string> FileUtils::searchPaths() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return searchPaths_;
+}
+
+std::string FileUtils::writablePath() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return writablePath_;
 }
 
 bool FileUtils::isFileExist(const std::string& name) {
@@ -201,6 +224,7 @@ bool FileUtils::writeFileAtomic(const std::string& path, const std::string& byte
         return false;
     }
     syncFolder(dir);
+    std::lock_guard<std::mutex> lock(mutex_);
     cache_.erase(path);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -9,23 +10,24 @@ namespace engine {
 
 // Where resources are found and where the program may write. Names are resolved through the
 // search paths in order (device-class folder before the shared one), then the writable folder,
-// where downloaded pictures land. Resolutions are cached until the paths change.
+// where downloaded pictures land. Resolutions are cached until the paths change. Safe to call
+// from the download worker as well as the main thread.
 class FileUtils {
   public:
     static FileUtils& instance();
 
     // The folder holding the search folders; relative search paths are taken under it.
     void setResourceRoot(const std::string& dir);
-    const std::string& resourceRoot() const { return resourceRoot_; }
+    std::string resourceRoot() const;
 
     void setSearchPaths(const std::vector<std::string>& paths);
     void addSearchPath(const std::string& path);
-    const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+    std::vector<std::string> searchPaths() const;
 
     // Creates the folder; returns false (logged once per folder) when it cannot be made.
     bool setWritablePath(const std::string& dir);
     // With a trailing '/', or "" when none was set.
-    const std::string& writablePath() const { return writablePath_; }
+    std::string writablePath() const;
 
     // "" when the name is found nowhere.
     std::string fullPathForFilename(const std::string& name);
@@ -47,6 +49,8 @@ class FileUtils {
   private:
     FileUtils() = default;
     std::string resolveSearchPath(const std::string& path) const;
+
+    mutable std::mutex mutex_;
 
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;  // each resolved, with a trailing '/'
