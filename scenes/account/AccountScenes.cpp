@@ -1,0 +1,5 @@
+#include "scenes/account/AccountScenes.h"
+
+#include "engine/core/SceneRegistry.h"
+
+void RegisterAccountScenes() {}

@@ -1,0 +1,5 @@
+#include "scenes/home/HomeScenes.h"
+
+#include "engine/core/SceneRegistry.h"
+
+void RegisterHomeScenes() {}

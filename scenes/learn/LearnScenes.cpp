@@ -1,0 +1,5 @@
+#include "scenes/learn/LearnScenes.h"
+
+#include "engine/core/SceneRegistry.h"
+
+void RegisterLearnScenes() {}

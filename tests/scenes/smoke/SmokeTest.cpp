@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneRegistry.h"
+#include "scenes/SceneCatalog.h"
+#include "support/SceneStage.h"
+
+namespace {
+
+// Classes under scenes/ that are not scenes of their own (bases mixed into scenes).
+const std::set<std::string> kNotScenes = {"LoginLayer"};
+
+struct WindowSize {
+    int width;
+    int height;
+};
+
+constexpr WindowSize kWindows[] = {
+    {2048, 1536}, {1024, 768}, {1920, 1080}, {1280, 720}, {2560, 1440}};
+
+std::set<std::string> sceneClassesInTree() {
+    std::set<std::string> names;
+    std::filesystem::path root = std::filesystem::path(VELTARO_SOURCE_DIR) / "scenes";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        std::string stem = entry.path().stem().string();
+        if (entry.path().extension() == ".h" &&
+            (stem.ends_with("Scene") || stem.ends_with("Layer"))) {
+            names.insert(stem);
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST(SceneSmokeTest, EverySceneIsRegisteredOrExcepted) {
+    RegisterScenes();
+    for (const std::string& name : sceneClassesInTree()) {
+        if (kNotScenes.count(name)) {
+            continue;
+        }
+        EXPECT_NE(engine::SceneRegistry::instance().find(name), nullptr)
+            << name << " is neither registered nor on the list of exceptions";
+    }
+}
+
+TEST(SceneSmokeTest, EverySceneRunsAtEveryWindowSize) {
+    RegisterScenes();
+    for (const WindowSize& window : kWindows) {
+        for (const auto& entry : engine::SceneRegistry::instance().entries()) {
+            std::vector<const engine::SceneRegistry::State*> states{nullptr};
+            for (const auto& state : entry.states) {
+                states.push_back(&state);
+            }
+            for (const auto* state : states) {
+                SCOPED_TRACE(entry.name + (state ? "-" + state->name : std::string()) + " at " +
+                             std::to_string(window.width) + "x" + std::to_string(window.height));
+                SceneStage stage(window.width, window.height);
+                auto scene = entry.create();
+                ASSERT_NE(scene, nullptr);
+                stage.run(scene);
+                if (state) {
+                    state->apply(*scene);
+                }
+                stage.advance(3.0);
+                EXPECT_FALSE(stage.logged(" missing in ")) << "a widget the scene needs is missing";
+            }
+        }
+    }
+}

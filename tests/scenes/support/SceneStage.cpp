@@ -1,0 +1,29 @@
+#include "support/SceneStage.h"
+
+#include "app/AppDelegate.h"
+#include "data/SQLData.h"
+
+engine::testing::StageOptions SceneStage::optionsFor(int width, int height) {
+    DeviceChoice choice =
+        ChooseDeviceResource(static_cast<float>(width), static_cast<float>(height));
+    engine::testing::StageOptions options;
+    options.width = width;
+    options.height = height;
+    options.resourceRoot = VELTARO_RESOURCES_DIR;
+    options.searchPaths = {choice.folder, "public"};
+    options.designSize = engine::Size(choice.designWidth, choice.designHeight);
+    return options;
+}
+
+SceneStage::SceneStage(int width, int height)
+    : engine::testing::Stage(optionsFor(width, height)),
+      device_(ChooseDeviceResource(static_cast<float>(width), static_cast<float>(height))) {
+    SQLData* data = GetSQLData();
+    data->deviceClass = device_.displayClass;
+    data->resourceWidth = static_cast<int>(device_.designWidth);
+    data->resourceHeight = static_cast<int>(device_.designHeight);
+}
+
+SceneStage::~SceneStage() {
+    ReleaseGetSQLData();
+}
