@@ -1,0 +1,562 @@
+#include "engine/backend/sdl/SdlBackend.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/backend/sdl/SdlTexture.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+// After a stall (the window dragged, the machine asleep) timers move on by this much at
+// most instead of leaping.
+constexpr double kLongestFrame = 0.5;
+
+void startImageDecoders() {
+    // SDL_image keeps its decoders for the life of the process; they are loaded once.
+    static const bool started = [] {
+        int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
+        if ((IMG_Init(wanted) & wanted) != wanted) {
+            log("sdl: some picture decoders are missing: %s", IMG_GetError());
+        }
+        return true;
+    }();
+    (void)started;
+}
+
+int backKeyCode(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::Back;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Enter;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(Mode mode) : mode_(mode) {}
+
+SdlBackend::~SdlBackend() {
+    close();
+}
+
+void SdlBackend::close() {
+    if (textInput_) {
+        stopTextInput();
+    }
+    frameRenderer_.reset();
+    text_.reset();
+    // Textures made by this renderer see it die and stop touching their pixels.
+    renderer_.reset();
+    surface_.reset();
+    window_.reset();
+    if (subsystems_) {
+        SDL_QuitSubSystem(subsystems_);
+        subsystems_ = 0;
+    }
+    pointer_ = Pointer::None;
+}
+
+bool SdlBackend::open(const std::string& title, int width, int height) {
+    close();
+    if (width <= 0 || height <= 0) {
+        log("sdl: cannot open a %dx%d surface", width, height);
+        return false;
+    }
+    title_ = title;
+    quit_ = false;
+    background_ = false;
+    bool opened = isOffscreen() ? openOffscreen(width, height) : openWindow(width, height);
+    if (!opened) {
+        close();
+        return false;
+    }
+    startImageDecoders();
+    frameRenderer_ = std::make_unique<SdlRenderer>(renderer_.get());
+    text_ = std::make_unique<SdlTextRasterizer>();
+    updateFrameSize();
+    // A defined first picture, even before anything is drawn.
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    virtualClock_ = 0;
+    lastFrame_ = SDL_GetPerformanceCounter();
+    nextDue_ = lastFrame_;
+    return true;
+}
+
+bool SdlBackend::openOffscreen(int width, int height) {
+    // Events only: tests and tours feed input through SDL's queue; no video driver, so no
+    // display is ever looked for.
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+        log("sdl: cannot start events: %s", SDL_GetError());
+        return false;
+    }
+    subsystems_ = SDL_INIT_EVENTS;
+    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface_) {
+        log("sdl: cannot make a %dx%d surface: %s", width, height, SDL_GetError());
+        return false;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface_.get());
+    if (!renderer) {
+        log("sdl: no software renderer: %s", SDL_GetError());
+        return false;
+    }
+    renderer_.reset(renderer, SDL_DestroyRenderer);
+    return true;
+}
+
+bool SdlBackend::openWindow(int width, int height) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // One touch at a time from one source: SDL must not invent touches from the mouse; the
+    // mouse events it invents from touches are ignored below.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log("sdl: cannot start video: %s", SDL_GetError());
+        return false;
+    }
+    subsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window_) {
+        log("sdl: cannot open a %dx%d window: %s", width, height, SDL_GetError());
+        return false;
+    }
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) {
+        log("sdl: no accelerated renderer (%s), drawing in software", SDL_GetError());
+        renderer = SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        log("sdl: no renderer: %s", SDL_GetError());
+        return false;
+    }
+    renderer_.reset(renderer, SDL_DestroyRenderer);
+    // The input method stays off until an edit box takes the focus.
+    SDL_StopTextInput();
+    return true;
+}
+
+void SdlBackend::setTitle(const std::string& title) {
+    title_ = title;
+    if (window_) {
+        SDL_SetWindowTitle(window_.get(), title_.c_str());
+    }
+}
+
+void SdlBackend::updateFrameSize() {
+    if (surface_) {
+        frame_ = Size(static_cast<float>(surface_->w), static_cast<float>(surface_->h));
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    if (renderer_ && SDL_GetRendererOutputSize(renderer_.get(), &w, &h) == 0) {
+        frame_ = Size(static_cast<float>(w), static_cast<float>(h));
+    }
+}
+
+Vec2 SdlBackend::toPixels(float x, float y) const {
+    if (!window_) {
+        return {x, y};
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    if (w <= 0 || h <= 0) {
+        return {x, y};
+    }
+    return {x * frame_.width / static_cast<float>(w), y * frame_.height / static_cast<float>(h)};
+}
+
+// --- events -------------------------------------------------------------------------
+
+void SdlBackend::enterBackground() {
+    if (background_) {
+        return;
+    }
+    background_ = true;
+    if (Application* app = Application::getInstance()) {
+        app->applicationDidEnterBackground();
+    }
+}
+
+void SdlBackend::enterForeground() {
+    if (!background_) {
+        return;
+    }
+    background_ = false;
+    if (Application* app = Application::getInstance()) {
+        app->applicationWillEnterForeground();
+    }
+}
+
+void SdlBackend::handleWindowEvent(const SDL_WindowEvent& event, Director& director) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+            director.setNeedsRedraw();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The device class and the design stay; only the stretch changes.
+            updateFrameSize();
+            director.setNeedsRedraw();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            enterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            enterForeground();
+            director.setNeedsRedraw();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (pointer_ != Pointer::None) {
+                pointer_ = Pointer::None;
+                director.getEventDispatcher().touchCancelled(0);
+            }
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlBackend::handleKey(const SDL_KeyboardEvent& event, Director& director) {
+    int code = backKeyCode(event.keysym.sym);
+    if (code < 0) {
+        return;
+    }
+    EventDispatcher& dispatcher = director.getEventDispatcher();
+    if (event.type == SDL_KEYUP) {
+        dispatcher.keyReleased(code);
+        return;
+    }
+    // Held Backspace deletes on; a held Back key goes back once.
+    if (event.repeat && code != KeyCode::Backspace) {
+        return;
+    }
+    dispatcher.keyPressed(code);
+}
+
+void SdlBackend::pollEvents(Director& director) {
+    EventDispatcher& dispatcher = director.getEventDispatcher();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                handleWindowEvent(event.window, director);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                enterBackground();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                enterForeground();
+                director.setNeedsRedraw();
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                director.setNeedsRedraw();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.which != SDL_TOUCH_MOUSEID &&
+                    event.button.button == SDL_BUTTON_LEFT && pointer_ == Pointer::None) {
+                    pointer_ = Pointer::Mouse;
+                    Vec2 p = toPixels(static_cast<float>(event.button.x),
+                                      static_cast<float>(event.button.y));
+                    dispatcher.touchBegan(0, director.convertFromWindow(p.x, p.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which != SDL_TOUCH_MOUSEID && pointer_ == Pointer::Mouse) {
+                    Vec2 p = toPixels(static_cast<float>(event.motion.x),
+                                      static_cast<float>(event.motion.y));
+                    dispatcher.touchMoved(0, director.convertFromWindow(p.x, p.y));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.which != SDL_TOUCH_MOUSEID &&
+                    event.button.button == SDL_BUTTON_LEFT && pointer_ == Pointer::Mouse) {
+                    pointer_ = Pointer::None;
+                    Vec2 p = toPixels(static_cast<float>(event.button.x),
+                                      static_cast<float>(event.button.y));
+                    dispatcher.touchEnded(0, director.convertFromWindow(p.x, p.y));
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const SDL_TouchFingerEvent& f = event.tfinger;
+                if (f.touchId == SDL_MOUSE_TOUCHID) {
+                    break;
+                }
+                // Finger positions are fractions of the window.
+                Vec2 at = director.convertFromWindow(f.x * frame_.width, f.y * frame_.height);
+                if (event.type == SDL_FINGERDOWN) {
+                    if (pointer_ == Pointer::None) {
+                        pointer_ = Pointer::Finger;
+                        finger_ = f.fingerId;
+                        dispatcher.touchBegan(0, at);
+                    }
+                } else if (pointer_ == Pointer::Finger && f.fingerId == finger_) {
+                    if (event.type == SDL_FINGERMOTION) {
+                        dispatcher.touchMoved(0, at);
+                    } else {
+                        pointer_ = Pointer::None;
+                        dispatcher.touchEnded(0, at);
+                    }
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                handleKey(event.key, director);
+                break;
+            case SDL_TEXTINPUT:
+                dispatcher.textInput(event.text.text);
+                break;
+            case SDL_TEXTEDITING:
+                dispatcher.textEditing(event.edit.text);
+                break;
+            case SDL_TEXTEDITING_EXT:
+                // Long compositions come in a buffer SDL hands over to us.
+                if (event.editExt.text) {
+                    dispatcher.textEditing(event.editExt.text);
+                    SDL_free(event.editExt.text);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void SdlBackend::startTextInput(const Rect& designRect) {
+    Director& director = Director::instance();
+    Vec2 scale = director.getWindowScale();
+    float left = designRect.minX() * scale.x;
+    float top = frame_.height - designRect.maxY() * scale.y;
+    // The rectangle is in window points; the frame may be in finer pixels.
+    Vec2 pixelsPerPoint = toPixels(1, 1);
+    float px = pixelsPerPoint.x > 0 ? pixelsPerPoint.x : 1;
+    float py = pixelsPerPoint.y > 0 ? pixelsPerPoint.y : 1;
+    SDL_Rect rect{static_cast<int>(std::lround(left / px)), static_cast<int>(std::lround(top / py)),
+                  static_cast<int>(std::lround(designRect.size.width * scale.x / px)),
+                  static_cast<int>(std::lround(designRect.size.height * scale.y / py))};
+    SDL_SetTextInputRect(&rect);
+    SDL_StartTextInput();
+    textInput_ = true;
+}
+
+void SdlBackend::stopTextInput() {
+    SDL_StopTextInput();
+    textInput_ = false;
+}
+
+// --- clock --------------------------------------------------------------------------
+
+double SdlBackend::waitNextFrame(double interval) {
+    if (isOffscreen()) {
+        virtualClock_ += interval;
+        return interval;
+    }
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 step =
+        static_cast<Uint64>(std::max(0.0, interval) * static_cast<double>(frequency));
+    Uint64 now = SDL_GetPerformanceCounter();
+    nextDue_ += step;
+    // Far behind (a long frame): start counting afresh rather than racing to catch up.
+    if (nextDue_ + step < now) {
+        nextDue_ = now;
+    }
+    // Sleep in whole milliseconds; the remainder is carried by nextDue_, so the average
+    // rate stays exact without spinning.
+    while (now < nextDue_) {
+        Uint32 ms = static_cast<Uint32>((nextDue_ - now) * 1000 / frequency);
+        if (ms == 0) {
+            break;
+        }
+        SDL_Delay(ms);
+        now = SDL_GetPerformanceCounter();
+    }
+    double dt = static_cast<double>(now - lastFrame_) / static_cast<double>(frequency);
+    lastFrame_ = now;
+    return std::min(dt, kLongestFrame);
+}
+
+double SdlBackend::now() const {
+    if (isOffscreen()) {
+        return virtualClock_;
+    }
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// --- pictures -----------------------------------------------------------------------
+
+std::shared_ptr<Texture> SdlBackend::textureFromSurface(SdlSurfacePtr surface,
+                                                        const std::string& key) {
+    if (!surface || !renderer_) {
+        return nullptr;
+    }
+    if (surface->w <= 0 || surface->h <= 0) {
+        // Nothing to upload (an empty text): a texture with a size and no pixels.
+        return std::make_shared<SdlTexture>(
+            renderer_, nullptr,
+            Size(static_cast<float>(surface->w), static_cast<float>(surface->h)), key);
+    }
+    return SdlTexture::fromSurface(renderer_, surface.get(), key);
+}
+
+std::shared_ptr<Texture> SdlBackend::loadTexture(const std::string& fullPath) {
+    if (!renderer_) {
+        return nullptr;
+    }
+    SdlSurfacePtr surface(IMG_Load(fullPath.c_str()));
+    if (!surface) {
+        std::error_code ec;
+        // A missing file is the caller's to report; a file that does not decode is ours.
+        if (std::filesystem::exists(fullPath, ec)) {
+            log("sdl: cannot decode picture %s: %s", fullPath.c_str(), IMG_GetError());
+        }
+        return nullptr;
+    }
+    return textureFromSurface(std::move(surface), fullPath);
+}
+
+std::shared_ptr<Texture> SdlBackend::decodeTexture(const std::string& bytes,
+                                                   const std::string& key) {
+    if (!renderer_) {
+        return nullptr;
+    }
+    if (bytes.empty()) {
+        log("sdl: cannot decode picture %s: no data", key.c_str());
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SdlSurfacePtr surface(rw ? IMG_Load_RW(rw, 1) : nullptr);
+    if (!surface) {
+        log("sdl: cannot decode picture %s: %s", key.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    return textureFromSurface(std::move(surface), key);
+}
+
+std::shared_ptr<Texture> SdlBackend::renderText(const TextStyle& style, const std::string& utf8) {
+    if (!text_) {
+        return nullptr;
+    }
+    return textureFromSurface(text_->render(style, utf8), "text:" + utf8);
+}
+
+// --- frames -------------------------------------------------------------------------
+
+Renderer* SdlBackend::beginFrame(Color4F clearColor) {
+    if (!frameRenderer_) {
+        return nullptr;
+    }
+    frameRenderer_->begin(Director::instance().getDesignResolutionSize(), frame_, clearColor);
+    return frameRenderer_.get();
+}
+
+void SdlBackend::endFrame() {
+    if (!frameRenderer_) {
+        return;
+    }
+    frameRenderer_->end();
+    if (isOffscreen()) {
+        // No window to present to: the drawing only has to reach the surface.
+        SDL_RenderFlush(renderer_.get());
+    } else {
+        SDL_RenderPresent(renderer_.get());
+    }
+}
+
+SdlSurfacePtr SdlBackend::readFrame() {
+    if (!renderer_) {
+        return nullptr;
+    }
+    int w = static_cast<int>(frame_.width);
+    int h = static_cast<int>(frame_.height);
+    SdlSurfacePtr copy(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!copy || SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                      copy->pixels, copy->pitch) != 0) {
+        log("sdl: cannot read the frame back: %s", SDL_GetError());
+        return nullptr;
+    }
+    return copy;
+}
+
+bool SdlBackend::saveScreenshot(const std::string& pngPath) {
+    if (!renderer_) {
+        log("sdl: no frame to save to %s", pngPath.c_str());
+        return false;
+    }
+    SdlSurfacePtr copy;
+    SDL_Surface* frame = surface_.get();
+    if (frame) {
+        SDL_RenderFlush(renderer_.get());
+    } else {
+        copy = readFrame();
+        frame = copy.get();
+    }
+    if (!frame || IMG_SavePNG(frame, pngPath.c_str()) != 0) {
+        log("sdl: cannot write screenshot %s: %s", pngPath.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+Color4B SdlBackend::pixelAt(int x, int y) {
+    if (!renderer_ || x < 0 || y < 0 || x >= static_cast<int>(frame_.width) ||
+        y >= static_cast<int>(frame_.height)) {
+        return {0, 0, 0, 0};
+    }
+    Uint32 pixel = 0;
+    const SDL_PixelFormat* format = nullptr;
+    SdlSurfacePtr one;
+    if (surface_) {
+        SDL_RenderFlush(renderer_.get());
+        SDL_LockSurface(surface_.get());
+        const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+        pixel = reinterpret_cast<const Uint32*>(row)[x];
+        SDL_UnlockSurface(surface_.get());
+        format = surface_->format;
+    } else {
+        one.reset(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888));
+        SDL_Rect at{x, y, 1, 1};
+        if (!one || SDL_RenderReadPixels(renderer_.get(), &at, SDL_PIXELFORMAT_ARGB8888,
+                                         one->pixels, one->pitch) != 0) {
+            return {0, 0, 0, 0};
+        }
+        pixel = *static_cast<const Uint32*>(one->pixels);
+        format = one->format;
+    }
+    Color4B c;
+    SDL_GetRGBA(pixel, format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+}  // namespace engine

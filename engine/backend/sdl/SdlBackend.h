@@ -1,0 +1,109 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/backend/sdl/SdlHandles.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/backend/sdl/SdlTextRasterizer.h"
+#include "engine/core/Backend.h"
+
+namespace engine {
+
+// SDL2 as the platform: a resizable window drawn by an accelerated renderer (software
+// where there is none), or, offscreen, a software renderer drawing into a memory surface
+// with no display at all. The design area is stretched over the whole window; resizing
+// only changes that stretch.
+//
+// Offscreen, the clock is virtual (every frame lasts exactly one interval, nothing
+// sleeps) so a tour of scenes runs as fast as it draws, and saveScreenshot() writes what
+// was drawn as a PNG.
+class SdlBackend : public Backend {
+  public:
+    enum class Mode { Window, Offscreen };
+
+    explicit SdlBackend(Mode mode = Mode::Window);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    Mode mode() const { return mode_; }
+    bool isOffscreen() const { return mode_ == Mode::Offscreen; }
+
+    bool open(const std::string& title, int width, int height) override;
+    void setTitle(const std::string& title) override;
+    const std::string& title() const { return title_; }
+    Size frameSize() const override { return frame_; }
+
+    void pollEvents(Director& director) override;
+    double waitNextFrame(double interval) override;
+    double now() const override;
+
+    std::shared_ptr<Texture> loadTexture(const std::string& fullPath) override;
+    std::shared_ptr<Texture> decodeTexture(const std::string& bytes,
+                                           const std::string& key) override;
+
+    Renderer* beginFrame(Color4F clearColor) override;
+    void endFrame() override;
+    bool quitRequested() const override { return quit_; }
+
+    void startTextInput(const Rect& designRect) override;
+    void stopTextInput() override;
+    bool isTextInputActive() const { return textInput_; }
+
+    std::shared_ptr<Texture> renderText(const TextStyle& style, const std::string& utf8) override;
+
+    // Writes the last drawn frame as a PNG; false (logged) when it cannot.
+    bool saveScreenshot(const std::string& pngPath);
+    // A pixel of the last drawn frame (window pixels, top-left origin); transparent black
+    // outside the frame.
+    Color4B pixelAt(int x, int y);
+
+    // The window (null offscreen), for platform code that needs SDL's own handle.
+    SDL_Window* window() const { return window_.get(); }
+    std::size_t openFontCount() const { return text_ ? text_->openFontCount() : 0; }
+
+  private:
+    void close();
+    bool openWindow(int width, int height);
+    bool openOffscreen(int width, int height);
+    std::shared_ptr<Texture> textureFromSurface(SdlSurfacePtr surface, const std::string& key);
+    // The last frame's pixels (a copy read back from the window renderer).
+    SdlSurfacePtr readFrame();
+    // Window coordinates (points) to drawing pixels, where the two differ (high DPI).
+    Vec2 toPixels(float x, float y) const;
+    void updateFrameSize();
+    void handleWindowEvent(const SDL_WindowEvent& event, Director& director);
+    void handleKey(const SDL_KeyboardEvent& event, Director& director);
+    void enterBackground();
+    void enterForeground();
+
+    Mode mode_;
+    Uint32 subsystems_ = 0;
+    bool imageReady_ = false;
+    std::string title_;
+    Size frame_;
+    SdlWindowPtr window_;
+    SdlSurfacePtr surface_;
+    // Shared so textures can tell whether their renderer is still alive.
+    std::shared_ptr<SDL_Renderer> renderer_;
+    std::unique_ptr<SdlRenderer> frameRenderer_;
+    std::unique_ptr<SdlTextRasterizer> text_;
+
+    bool quit_ = false;
+    bool background_ = false;
+    bool textInput_ = false;
+    // The one touch in progress: the mouse, or a finger of a touch screen.
+    enum class Pointer { None, Mouse, Finger };
+    Pointer pointer_ = Pointer::None;
+    SDL_FingerID finger_ = 0;
+
+    double virtualClock_ = 0;
+    Uint64 lastFrame_ = 0;
+    Uint64 nextDue_ = 0;
+};
+
+}  // namespace engine
