@@ -40,10 +40,15 @@ std::string Animation::numberedName(const std::string& pattern, int number) {
                 digits.insert(0, static_cast<std::size_t>(width) - digits.size(),
                               zeros ? '0' : ' ');
             }
+            // Built by appends: GCC 12 at -O3 misreads insert/operator+ here as overlapping
+            // copies (-Wrestrict).
+            std::string name = pattern.substr(0, percent);
             if (number < 0) {
-                digits.insert(0, "-");
+                name.push_back('-');
             }
-            return pattern.substr(0, percent) + digits + pattern.substr(i + 1);
+            name.append(digits);
+            name.append(pattern, i + 1, std::string::npos);
+            return name;
         }
         percent = pattern.find('%', percent + 1);
     }

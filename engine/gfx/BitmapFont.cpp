@@ -141,7 +141,10 @@ std::shared_ptr<BitmapFont> BitmapFont::parse(const std::string& text, const std
     while (std::getline(in, raw)) {
         FntLine line = splitLine(raw);
         if (line.tag == "info") {
-            font->size_ = static_cast<float>(std::abs(line.integer("size")));
+            // A negative size means the same height in BMFont files; widen first so the
+            // most negative int does not overflow.
+            font->size_ =
+                static_cast<float>(std::llabs(static_cast<long long>(line.integer("size"))));
         } else if (line.tag == "common") {
             sawCommon = true;
             font->lineHeight_ = static_cast<float>(std::max(0, line.integer("lineHeight")));
