@@ -1,11 +1,16 @@
 #include "app/AppDelegate.h"
 
 #include "common/TextUtil.h"
+#include "data/SQLData.h"
 #include "engine/core/Backend.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/HttpClient.h"
+#include "net/AdvertisingData.h"
+#include "net/LoadingScene.h"
+#include "share/ShareSdk.h"
 
 const char kWindowTitleGbk[] = "Veltaro\xC9\xD9\xB6\xF9\xD3\xA2\xD3\xEF\xB4\xA5\xC6\xC1\xB0\xE6";
 
@@ -29,9 +34,19 @@ void ApplyDeviceChoice(const DeviceChoice& choice) {
 AppDelegate::AppDelegate(int windowWidth, int windowHeight)
     : windowWidth_(windowWidth), windowHeight_(windowHeight) {}
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    LoadingScene::SetShareTexts(nullptr);
+    ReleaseGetSQLData();
+    ReleaseShare();
+    ReleaseGetAdvertisingData();
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // The sharing kit is opened before anything else, as the platform expects.
+    ShareSdk* share = GetShare();
+    share->CreateShareSDK();
+    LoadingScene::SetShareTexts(share);
+
     engine::Director& director = engine::Director::instance();
     engine::Backend* backend = director.getBackend();
     if (!backend) {
@@ -50,7 +65,19 @@ bool AppDelegate::applicationDidFinishLaunching() {
     ApplyDeviceChoice(choice_);
     director.setAnimationInterval(1.0 / 60);
 
-    director.runWithScene(engine::Scene::create());
+    // Network answers are handed to their handlers at the start of every frame.
+    director.addFrameHook([] { engine::HttpClient::instance().dispatchResponses(); });
+
+    const DeviceResource& record =
+        choice_.displayClass == E_Display_Pad ? largeResource : phoneResource;
+    auto scene = engine::Scene::create();
+    if (auto loading = LoadingScene::create()) {
+        loading->SetData(choice_.displayClass, record.width, record.height);
+        scene->addChild(loading);
+    } else {
+        engine::log("the loading screen could not be created");
+    }
+    director.runWithScene(scene);
     return true;
 }
 

@@ -3,8 +3,9 @@
 #include "app/DeviceResource.h"
 #include "engine/core/Application.h"
 
-// The one application object: sorts the device into its class, sets the design size and
-// the search folders and runs the first scene.
+// The one application object: opens the sharing kit, sorts the device into its class, sets the
+// design size and the search folders and runs the loading screen. At the end it releases the
+// word data, the sharing object and the advert record, in that order.
 class AppDelegate : public engine::Application {
   public:
     AppDelegate(int windowWidth, int windowHeight);

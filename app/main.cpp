@@ -8,11 +8,18 @@
 
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
+#include "app/SceneTour.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/SdlAudioPlayer.h"
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/io/AudioPlayer.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/HttpClient.h"
 #include "engine/io/Settings.h"
+#include "net/ServiceEndpoints.h"
+#include "scenes/SceneCatalog.h"
 
 namespace {
 
@@ -22,20 +29,48 @@ void onSignal(int) {
     g_stop = 1;
 }
 
-// Without a window the headless backend's clock is virtual; pace it to real time so the
-// program neither races nor burns a core.
-int runHeadless(AppDelegate& app) {
-    if (!app.launch()) {
-        return 1;
-    }
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+// Headless and offscreen backends run on a virtual clock; pace them to real time so the
+// program neither races through its timers nor burns a core.
+int runPaced(AppDelegate& app) {
     auto& director = engine::Director::instance();
     while (!g_stop && !director.hasEnded()) {
         app.runFrames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     return 0;
+}
+
+std::unique_ptr<engine::Backend> makeBackend(const CommandLine& line) {
+    if (line.headless) {
+        return std::make_unique<engine::HeadlessBackend>(line.windowWidth, line.windowHeight);
+    }
+    auto mode = line.offscreenDir.empty() ? engine::SdlBackend::Mode::Window
+                                          : engine::SdlBackend::Mode::Offscreen;
+    return std::make_unique<engine::SdlBackend>(mode);
+}
+
+int runProgram(const CommandLine& line) {
+    AppDelegate app(line.windowWidth, line.windowHeight);
+    if (!app.launch()) {
+        if (line.offscreenDir.empty() && !line.headless) {
+            std::fprintf(stderr,
+                         "veltaro: no window could be opened; without a display use "
+                         "--offscreen DIR\n");
+        }
+        return 1;
+    }
+    if (line.tour) {
+        int failures = RunSceneTour(line.offscreenDir);
+        std::fprintf(stderr, "veltaro: tour written to %s\n", line.offscreenDir.c_str());
+        return failures == 0 ? 0 : 1;
+    }
+    if (!line.offscreenDir.empty()) {
+        ScreenshotOnSceneChange(line.offscreenDir);
+    }
+    if (line.headless || !line.offscreenDir.empty()) {
+        return runPaced(app);
+    }
+    return app.run();
 }
 
 }  // namespace
@@ -50,6 +85,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Defaults, then the environment, then the command line.
+    auto endpoints = ParseEndpointArgs(
+        line->rest, EndpointsFromEnvironment(ServiceEndpoints::defaults()), &error);
+    if (!endpoints) {
+        std::fprintf(stderr, "veltaro: %s\n", error.c_str());
+        return 2;
+    }
+    for (const std::string& unknown : endpoints->unused) {
+        std::fprintf(stderr, "veltaro: unknown option %s ignored\n", unknown.c_str());
+    }
+    SetServiceEndpoints(endpoints->endpoints);
+
     engine::FileUtils& files = engine::FileUtils::instance();
     if (!line->resourcesDir.empty()) {
         files.setResourceRoot(line->resourcesDir);
@@ -58,17 +105,20 @@ int main(int argc, char** argv) {
     files.setWritablePath(dataDir);
     engine::Settings::instance().open(files.writablePath() + "settings.db");
 
+    RegisterScenes();
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
     auto& director = engine::Director::instance();
-    director.setBackend(
-        std::make_unique<engine::HeadlessBackend>(line->windowWidth, line->windowHeight));
-    std::fprintf(stderr, "veltaro: no window backend yet, running headless (Ctrl-C ends)\n");
-
-    int code = 0;
-    {
-        AppDelegate app(line->windowWidth, line->windowHeight);
-        code = runHeadless(app);
-        director.reset();
+    director.setBackend(makeBackend(*line));
+    if (line->offscreenDir.empty() && !line->headless) {
+        engine::setAudioPlayer(engine::SdlAudioPlayer::create());
     }
+
+    int code = runProgram(*line);
+    // No answer may reach a scene while the stack is torn down.
+    engine::HttpClient::instance().shutdown();
+    director.reset();
+    engine::setAudioPlayer(nullptr);
     engine::Settings::instance().close();
     return code;
 }

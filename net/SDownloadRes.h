@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// One file a downloader fetches.
+struct SDownloadRes {
+    enum State { Waiting = 0, InTransfer = 1, Done = 2, Failed = 3 };
+
+    std::string address;
+    // Stored and registered under this name; unique within one downloader.
+    std::string fileName;
+    int state = Waiting;
+    // Transfers started for the current try.
+    int attempts = 0;
+};
