@@ -72,9 +72,21 @@ void FileUtils::reset() {
     reportedFolders_.clear();
 }
 
+namespace {
+
+std::string absoluteOf(const std::string& dir) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(dir, error);
+    return error ? dir : absolute.lexically_normal().string();
+}
+
+}  // namespace
+
 void FileUtils::setResourceRoot(const std::string& dir) {
     std::lock_guard<std::mutex> lock(mutex_);
-    resourceRoot_ = withSlash(dir);
+    // Full paths are handed to readers that resolve relative names again through the
+    // search folders; an absolute root keeps them from being looked up twice.
+    resourceRoot_ = dir.empty() ? std::string() : withSlash(absoluteOf(dir));
     cache_.clear();
 }
 
@@ -107,7 +119,7 @@ bool FileUtils::setWritablePath(const std::string& dir) {
         writablePath_.clear();
         return false;
     }
-    writablePath_ = withSlash(dir);
+    writablePath_ = withSlash(absoluteOf(dir));
     if (createDirectories(writablePath_)) {
         return true;
     }

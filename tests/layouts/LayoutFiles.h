@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The layout files of the program as they are in the source tree (names like "Home.json"),
+// sorted; the build copies each into public/.
+std::vector<std::string> sourceLayoutNames();
+// The source copy of a layout.
+std::string sourceLayoutPath(const std::string& name);
+// The built copy the program reads.
+std::string builtLayoutPath(const std::string& name);
+
+// The source files whose widget look-ups are checked (scenes and the shared boxes).
+std::vector<std::string> sceneSourcePaths();
