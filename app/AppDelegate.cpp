@@ -10,6 +10,7 @@
 #include "engine/io/HttpClient.h"
 #include "net/AdvertisingData.h"
 #include "net/LoadingScene.h"
+#include "scenes/home/LoginScene.h"
 #include "share/ShareSdk.h"
 
 const char kWindowTitleGbk[] = "Veltaro\xC9\xD9\xB6\xF9\xD3\xA2\xD3\xEF\xB4\xA5\xC6\xC1\xB0\xE6";
@@ -68,6 +69,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // Network answers are handed to their handlers at the start of every frame.
     director.addFrameHook([] { engine::HttpClient::instance().dispatchResponses(); });
 
+    LoadingScene::SetHomeSceneFactory([] { return LoginScene::createScene(); });
     const DeviceResource& record =
         choice_.displayClass == E_Display_Pad ? largeResource : phoneResource;
     auto scene = engine::Scene::create();

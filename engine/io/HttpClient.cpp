@@ -432,6 +432,12 @@ void HttpClient::shutdown() {
     }
 }
 
+void HttpClient::reset() {
+    shutdown();
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->stopping = false;
+}
+
 void HttpClient::setConnectTimeout(double seconds) {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->connectTimeout = seconds;

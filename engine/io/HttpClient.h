@@ -50,6 +50,9 @@ class HttpClient {
     // releases the requests and targets on the calling thread and joins the worker. Sending is
     // refused afterwards. Also done by the destructor.
     void shutdown();
+    // Drops everything in flight as shutdown() does, then takes requests again: the end of
+    // one run of scenes (a test stage, a tour) without ending the process.
+    void reset();
 
     // Settings take effect for requests sent afterwards.
     void setConnectTimeout(double seconds);

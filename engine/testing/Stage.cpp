@@ -67,9 +67,13 @@ Stage::Stage(StageOptions options) : logLines_(std::make_shared<std::vector<std:
     setAudioPlayer(std::make_unique<RecordingAudioPlayer>());
 }
 
-Stage::~Stage() {
-    HttpClient::instance().waitForPending(0);
+void Stage::tearDownScenes() {
+    HttpClient::instance().reset();
     Director::instance().reset();
+}
+
+Stage::~Stage() {
+    tearDownScenes();
     TextureCache::instance().removeAllTextures();
     Settings::instance().close();
     FileUtils::instance().reset();

@@ -69,6 +69,10 @@ class Stage {
     void type(const std::string& text);
     void pressBack();
 
+    // Drops every request in flight (no answer is delivered after) and every scene. A
+    // stage whose scenes use objects it releases itself calls this first.
+    void tearDownScenes();
+
     RecordingAudioPlayer& audio();
     const std::vector<std::string>& logLines() const { return *logLines_; }
     bool logged(const std::string& fragment) const;

@@ -1,5 +1,69 @@
 #include "scenes/account/AccountScenes.h"
 
-#include "engine/core/SceneRegistry.h"
+#include <memory>
 
-void RegisterAccountScenes() {}
+#include "engine/core/Scene.h"
+#include "engine/core/SceneRegistry.h"
+#include "scenes/account/UserScene.h"
+#include "scenes/home/AboutScene.h"
+#include "scenes/home/BookManageScene.h"
+#include "scenes/home/GradeManageScene.h"
+
+namespace {
+
+// The layer of a scene made by one of the createScene() functions.
+template <class T>
+T* layerOf(engine::Scene& scene) {
+    for (const auto& child : scene.getChildren()) {
+        if (auto* layer = dynamic_cast<T*>(child.get())) {
+            return layer;
+        }
+    }
+    return nullptr;
+}
+
+// The edition of the sample content, so that the tour shows a list that exists.
+constexpr const char* kSampleEdition = "Veltaro快乐英语";
+
+}  // namespace
+
+void RegisterAccountScenes() {
+    auto& registry = engine::SceneRegistry::instance();
+
+    registry.add("UserScene", [] { return UserScene::createScene(); });
+    registry.addState("UserScene", "points", [](engine::Scene& scene) {
+        if (auto* user = layerOf<UserScene>(scene)) {
+            user->GetScoreButtonEvent(nullptr, static_cast<int>(engine::TouchEventType::Ended));
+        }
+    });
+    registry.addState("UserScene", "password", [](engine::Scene& scene) {
+        if (auto* user = layerOf<UserScene>(scene)) {
+            user->showPasswordWindow();
+        }
+    });
+    registry.addState("UserScene", "phone", [](engine::Scene& scene) {
+        if (auto* user = layerOf<UserScene>(scene)) {
+            user->showBindingWindow();
+        }
+    });
+    registry.addState("UserScene", "phone-change", [](engine::Scene& scene) {
+        if (auto* user = layerOf<UserScene>(scene)) {
+            user->showModifyPhoneWindow();
+        }
+    });
+    registry.addState("UserScene", "logout", [](engine::Scene& scene) {
+        if (auto* user = layerOf<UserScene>(scene)) {
+            user->NullifyUserButtonEvent(nullptr, static_cast<int>(engine::TouchEventType::Ended));
+        }
+    });
+
+    registry.add("BookManageScene", [] { return BookManageScene::createScene(); });
+    registry.add("GradeManageScene", [] { return GradeManageScene::createScene(kSampleEdition); });
+
+    registry.add("AboutScene", [] { return AboutScene::createScene(); });
+    registry.addState("AboutScene", "feedback", [](engine::Scene& scene) {
+        if (auto* about = layerOf<AboutScene>(scene)) {
+            about->showOpinionForm();
+        }
+    });
+}

@@ -1,5 +1,103 @@
 #include "scenes/learn/LearnScenes.h"
 
+#include "data/SQLData.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneRegistry.h"
+#include "engine/io/Settings.h"
+#include "scenes/learn/CheckPointScene.h"
+#include "scenes/learn/NewWordScene.h"
+#include "scenes/learn/XueScene.h"
 
-void RegisterLearnScenes() {}
+namespace {
+
+// The first words of the book that are not in it yet: enough rows for the list to scroll
+// and to show the alternating backgrounds.
+void fillNewWordBook(int count) {
+    SQLData* data = GetSQLData();
+    const auto& units = data->downUnits.empty() ? data->upUnits : data->downUnits;
+    for (const auto& unit : units) {
+        for (const SWord& word : unit) {
+            if (count <= 0) {
+                return;
+            }
+            if (!data->newWords.CheckNewWord(word.word) && data->newWords.AddNewWord(word.word)) {
+                --count;
+            }
+        }
+    }
+}
+
+void emptyNewWordBook() {
+    SQLData* data = GetSQLData();
+    while (!data->newWords.words().empty()) {
+        data->newWords.DeleteNewWord(data->newWords.words().front().word);
+    }
+}
+
+// A state is applied to a scene that already runs: the book scene is rebuilt afresh.
+void showNewWordScene() {
+    engine::Director::instance().replaceScene(NewWordScene::createScene());
+}
+
+}  // namespace
+
+void RegisterLearnScenes() {
+    auto& registry = engine::SceneRegistry::instance();
+
+    registry.add("CheckPointScene", [] { return CheckPointScene::createScene(); });
+    registry.addState("CheckPointScene", "down", [](engine::Scene&) {
+        GetSQLData()->setUpDownData(false);
+        engine::Director::instance().replaceScene(CheckPointScene::createScene());
+    });
+    registry.addState("CheckPointScene", "page2", [](engine::Scene&) {
+        SQLData* data = GetSQLData();
+        data->setUpDownData(false);
+        data->setBookPageViewPos(1, "down-CheckPointScene");
+        engine::Director::instance().replaceScene(CheckPointScene::createScene());
+    });
+
+    registry.add("NewWordScene", [] { return NewWordScene::createScene(); });
+    registry.addState("NewWordScene", "filled", [](engine::Scene&) {
+        fillNewWordBook(12);
+        showNewWordScene();
+    });
+    registry.addState("NewWordScene", "empty", [](engine::Scene&) {
+        emptyNewWordBook();
+        showNewWordScene();
+    });
+
+    // The learning scene on the first unit, and each of its screens one step further on.
+    registry.add("XueScene", [] {
+        if (GetSQLData()->currentWords.empty()) {
+            GetSQLData()->OpenUnitXue(0);
+        }
+        return XueScene::createScene();
+    });
+    auto xueSteps = [&registry](const char* state, int steps, bool teach) {
+        registry.addState("XueScene", state, [steps, teach](engine::Scene& scene) {
+            XueScene* xue = XueScene::fromScene(scene);
+            if (!xue) {
+                return;
+            }
+            xue->CloseMessageBoxRetXue();
+            engine::Settings::instance().setBool("Teach", teach);
+            if (steps > 0) {
+                xue->NextButtonEvent(nullptr, engine::TouchEventType::Ended);
+            }
+            for (int i = 1; i < steps; ++i) {
+                xue->ChangeXueScene(0);
+            }
+        });
+    };
+    xueSteps("card", 0, false);
+    xueSteps("meaning", 1, false);
+    xueSteps("word", 2, false);
+    xueSteps("spelling", 3, false);
+    xueSteps("teach", 1, true);
+    registry.addState("XueScene", "result", [](engine::Scene& scene) {
+        if (XueScene* xue = XueScene::fromScene(scene)) {
+            xue->HttpAddXueScore();
+        }
+    });
+}

@@ -1,0 +1,1154 @@
+#include "scenes/account/LoginLayer.h"
+
+#include <sodium.h>
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "common/Base64.h"
+#include "common/Md5.h"
+#include "common/PasswordCode.h"
+#include "common/TextUtil.h"
+#include "data/SQLData.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/Settings.h"
+#include "engine/platform/KeyFileSecretStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
+#include "engine/ui/EditBox.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/Text.h"
+#include "net/AccountInfo.h"
+#include "net/RequestCatalogue.h"
+#include "net/RequestValues.h"
+#include "net/ServiceRequest.h"
+#include "share/ShareSdk.h"
+
+namespace {
+
+constexpr const char* kLayout = "Login.json";
+constexpr int kPanelZOrder = 80;
+constexpr int kSmsWaitSeconds = 120;
+constexpr const char* kFont = "MSYH.ttf";
+constexpr float kEditFontSize = 42;
+
+// The fixed texts of the panel.
+constexpr const char* kNameRule = "用户名需要(由3到15个字符组成)";
+constexpr const char* kPasswordRule = "密码最小长度为6位";
+constexpr const char* kPasswordsDiffer = "两次密码输入不一致！";
+constexpr const char* kEnterCode = "请输入手机验证码";
+constexpr const char* kWrongCode = "手机验证码不正确";
+constexpr const char* kLoggedIn = "登录成功！";
+constexpr const char* kSocialLoginFailed = "登陆失败！";
+
+// The remembered password as this version stores it under "UserPasswordCode": a marker, then
+// Base64 of nonce and secretbox. The marker holds characters the older coded form never
+// uses, so the two cannot be mistaken for each other.
+constexpr std::string_view kProtectedMarker = "$sb1$";
+// The offline re-login's verifier: an argon2id string (libsodium's own "$argon2id$" form).
+constexpr std::string_view kArgonMarker = "$argon2id$";
+// The cost of that verifier: the smallest that is still a slow hash on a phone (two passes
+// over 19 MiB), so a login on a small device stays well under a second.
+constexpr unsigned long long kHashOps = 2;
+constexpr std::size_t kHashMemory = 19u * 1024u * 1024u;
+
+engine::Settings& settings() {
+    return engine::Settings::instance();
+}
+
+std::string gbk(const char* utf8) {
+    return utf82gbk(utf8);
+}
+
+std::string keyed(const char* form, const std::string& name) {
+    std::string key = form;
+    const auto at = key.find("%s");
+    if (at != std::string::npos) {
+        key.replace(at, 2, name);
+    }
+    return key;
+}
+
+bool sodiumReady() {
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+engine::KeyFileSecretStore secretStore() {
+    return engine::KeyFileSecretStore(engine::FileUtils::instance().writablePath());
+}
+
+std::string protect(const std::string& password) {
+    if (!sodiumReady()) {
+        return {};
+    }
+    auto store = secretStore();
+    std::optional<engine::SecretKey> key = store.getOrCreateKey();
+    if (!key) {
+        return {};
+    }
+    std::string sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + password.size(),
+                       '\0');
+    auto* out = reinterpret_cast<unsigned char*>(sealed.data());
+    randombytes_buf(out, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(out + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(password.data()), password.size(),
+                          out, key->data());
+    sodium_memzero(key->data(), key->size());
+    return std::string(kProtectedMarker) + Base64::base64_encode(sealed);
+}
+
+std::optional<std::string> unprotect(const std::string& stored) {
+    if (!sodiumReady()) {
+        return std::nullopt;
+    }
+    const std::string sealed = Base64::base64_decode(stored.substr(kProtectedMarker.size()));
+    if (sealed.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
+        return std::nullopt;
+    }
+    auto store = secretStore();
+    std::optional<engine::SecretKey> key = store.getKey();
+    if (!key) {
+        return std::nullopt;
+    }
+    const auto* in = reinterpret_cast<const unsigned char*>(sealed.data());
+    const std::size_t cipherLength = sealed.size() - crypto_secretbox_NONCEBYTES;
+    std::string plain(cipherLength - crypto_secretbox_MACBYTES, '\0');
+    const int opened =
+        crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
+                                   in + crypto_secretbox_NONCEBYTES, cipherLength, in, key->data());
+    sodium_memzero(key->data(), key->size());
+    if (opened != 0) {
+        return std::nullopt;
+    }
+    return plain;
+}
+
+std::string slowHash(const std::string& password) {
+    if (!sodiumReady()) {
+        return {};
+    }
+    char out[crypto_pwhash_STRBYTES] = {};
+    if (crypto_pwhash_str_alg(out, password.data(), password.size(), kHashOps, kHashMemory,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0) {
+        return {};
+    }
+    return out;
+}
+
+bool matchesSlowHash(const std::string& stored, const std::string& password) {
+    return sodiumReady() &&
+           crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
+}
+
+bool isHexDigest(const std::string& text) {
+    if (text.size() != 32) {
+        return false;
+    }
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isEnded(int type) {
+    return type == static_cast<int>(engine::TouchEventType::Ended);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+struct LoginLayer::Views {
+    engine::Widget* login = nullptr;
+    engine::Widget* registered = nullptr;
+    engine::Widget* findPassword = nullptr;
+    engine::Widget* qqBinding = nullptr;
+    engine::Widget* wxBinding = nullptr;
+
+    engine::Text* loginError = nullptr;
+    engine::Text* registeredError = nullptr;
+    engine::Text* findPasswordError = nullptr;
+    engine::Text* qqError = nullptr;
+    engine::Text* wxError = nullptr;
+
+    engine::CheckBox* memoryPassword = nullptr;
+    engine::Widget* getCodeButton = nullptr;
+    engine::Text* smsTimeText = nullptr;
+    engine::Text* registeredSmsTimeText = nullptr;
+
+    std::map<std::string, engine::EditBox*> boxes;
+
+    engine::EditBox* box(const std::string& name) const {
+        auto it = boxes.find(name);
+        return it == boxes.end() ? nullptr : it->second;
+    }
+    std::string text(const std::string& name) const {
+        engine::EditBox* b = box(name);
+        return b ? b->getText() : std::string();
+    }
+    void setText(const std::string& name, const std::string& value) const {
+        if (engine::EditBox* b = box(name)) {
+            b->setText(value);
+        }
+    }
+};
+
+struct LoginLayer::Requests {
+    std::unique_ptr<ServiceRequest> login;
+    std::unique_ptr<ServiceRequest> registration;
+    std::unique_ptr<ServiceRequest> findPassword;
+    std::unique_ptr<ServiceRequest> smsCode;
+    std::unique_ptr<ServiceRequest> checkBindingPhone;
+    std::unique_ptr<ServiceRequest> userInfo;
+    std::unique_ptr<ServiceRequest> checkQQ;
+    std::unique_ptr<ServiceRequest> bindingQQ;
+    std::unique_ptr<ServiceRequest> checkWX;
+    std::unique_ptr<ServiceRequest> bindingWX;
+    std::unique_ptr<ServiceRequest> silentLogin;
+    std::unique_ptr<ServiceRequest> silentUserInfo;
+};
+
+LoginLayer::LoginLayer()
+    : views_(std::make_unique<Views>()), requests_(std::make_unique<Requests>()) {}
+
+LoginLayer::~LoginLayer() {
+    // The edit boxes live in the tree, which outlives this part of the object.
+    for (auto& [name, box] : views_->boxes) {
+        box->setDelegate(nullptr);
+    }
+}
+
+bool LoginLayer::init() {
+    sqlData_ = GetSQLData();
+    auto root = engine::LayoutReader::load(kLayout);
+    if (!root) {
+        return false;
+    }
+    panel_ = root.get();
+    addChild(root, kPanelZOrder);
+    panel_->setVisible(false);
+
+    auto find = [this](const char* name) {
+        return engine::Widget::requireWidget(panel_, name, kLayout);
+    };
+    Views& v = *views_;
+    v.login = find("LoginView");
+    v.registered = find("RegisteredView");
+    v.findPassword = find("FindPasswordView");
+    v.qqBinding = find("QQBindingImage");
+    v.wxBinding = find("WXBindingImage");
+    v.loginError =
+        engine::Widget::requireWidgetAs<engine::Text>(panel_, "login_error_text", kLayout);
+    v.registeredError =
+        engine::Widget::requireWidgetAs<engine::Text>(panel_, "registered_error_text", kLayout);
+    v.findPasswordError =
+        engine::Widget::requireWidgetAs<engine::Text>(panel_, "findpassword_error_text", kLayout);
+    v.qqError =
+        engine::Widget::requireWidgetAs<engine::Text>(panel_, "qqlogin_error_text", kLayout);
+    v.wxError =
+        engine::Widget::requireWidgetAs<engine::Text>(panel_, "wxlogin_error_text", kLayout);
+    v.smsTimeText =
+        engine::Widget::requireWidgetAs<engine::Text>(panel_, "find_smscode_time_text", kLayout);
+    v.registeredSmsTimeText =
+        engine::Widget::requireWidgetAs<engine::Text>(panel_, "registered_time_sms_text", kLayout);
+    find("qtdl_image");
+
+    using Handler = void (LoginLayer::*)(engine::Widget*, int);
+    const std::pair<const char*, Handler> buttons[] = {
+        {"off_button", &LoginLayer::OffLoginViewEvent},
+        {"login_button", &LoginLayer::LoginEvent},
+        {"login_registered_button", &LoginLayer::LoginRegistrationEvent},
+        {"find_password_button", &LoginLayer::FindPasswordEvent},
+        {"qq_login_button", &LoginLayer::QQLoginEvent},
+        {"wx_login_button", &LoginLayer::WXLoginEvent},
+        {"off_Registeredview_button", &LoginLayer::OffRegisteredViewEvent},
+        {"submit_button", &LoginLayer::SubmitEvent},
+        {"off_findpassword_button", &LoginLayer::OffFindPasswordViewEvent},
+        {"findpassword_get_msmcode_button", &LoginLayer::GetFindSMSCodeEvent},
+        {"ok_modify_button", &LoginLayer::OKModifyEvent},
+        {"off_modify_button", &LoginLayer::OffModifyEvent},
+        {"off_QQBinding_button", &LoginLayer::OffQQBindingViewEvent},
+        {"QQBinding_button", &LoginLayer::QQBindingButtonEvent},
+        {"QQBinding_Registered_button", &LoginLayer::QQBindingRegisteredEvent},
+        {"off_WXBinding_button", &LoginLayer::OffWXBindingViewEvent},
+        {"WXBinding_button", &LoginLayer::WXBindingButtonEvent},
+        {"WXBinding_Registered_button", &LoginLayer::WXBindingRegisteredEvent},
+    };
+    for (const auto& [name, handler] : buttons) {
+        if (engine::Widget* button = find(name)) {
+            button->addTouchEventListener(
+                [this, handler](engine::Widget* sender, engine::TouchEventType type) {
+                    (this->*handler)(sender, static_cast<int>(type));
+                });
+        }
+    }
+    v.getCodeButton = find("findpassword_get_msmcode_button");
+    v.memoryPassword = engine::Widget::requireWidgetAs<engine::CheckBox>(
+        panel_, "memory_password_checkbox", kLayout);
+    if (v.memoryPassword) {
+        v.memoryPassword->addEventListener(
+            [this](engine::CheckBox* sender, engine::CheckBoxEventType type) {
+                MemoryPasswordEvent(sender, static_cast<int>(type));
+            });
+    }
+
+    // Every text field becomes an engine edit box of the same place and size.
+    struct EditField {
+        const char* name;
+        const char* placeholder;
+        int maxLength;
+        engine::EditBox::InputFlag flag;
+        engine::EditBox::InputMode mode;
+        bool hidden;
+    };
+    using Flag = engine::EditBox::InputFlag;
+    using Mode = engine::EditBox::InputMode;
+    const EditField fields[] = {
+        {"account_textfield", "用户名", 15, Flag::Plain, Mode::SingleLine, false},
+        {"password_textfield", "请输入密码", 15, Flag::Password, Mode::SingleLine, false},
+        {"registered_account_textfield", "用户名", 15, Flag::Plain, Mode::SingleLine, false},
+        {"registered_password_textfield", "请输入密码", 15, Flag::Password, Mode::SingleLine,
+         false},
+        {"registered_passwordok_textfield", "请再次输入密码", 15, Flag::Password, Mode::SingleLine,
+         false},
+        {"registered_phone_textfield", "请输入手机号(选填)", 11, Flag::Plain, Mode::PhoneNumber,
+         true},
+        {"registered_smscode_textfield", "验证码", 11, Flag::Plain, Mode::SingleLine, true},
+        {"find_password_textfield", "新密码", 15, Flag::Password, Mode::SingleLine, false},
+        {"find_passwordok_textfield", "确认密码", 15, Flag::Password, Mode::SingleLine, false},
+        {"find_msmcode_textfield", "验证码", 15, Flag::Plain, Mode::SingleLine, false},
+        {"account_textfield_qq", "绑定帐号", 15, Flag::Plain, Mode::SingleLine, false},
+        {"password_textfield_qq", "请输入密码", 15, Flag::Password, Mode::SingleLine, false},
+        {"account_textfield_wx", "绑定帐号", 15, Flag::Plain, Mode::SingleLine, false},
+        {"password_textfield_wx", "请输入密码", 15, Flag::Password, Mode::SingleLine, false},
+    };
+    for (const EditField& entry : fields) {
+        engine::Widget* field = find(entry.name);
+        if (!field || !field->getParent()) {
+            continue;
+        }
+        auto box = engine::EditBox::create(field->getContentSize());
+        box->setName(std::string(entry.name) + "_editbox");
+        box->setAnchorPoint(field->getAnchorPoint());
+        box->setPosition(field->getPosition());
+        box->setPositionType(field->getPositionType());
+        box->setPositionPercent(field->getPositionPercent());
+        box->setFont(kFont, kEditFontSize);
+        box->setPlaceholderFont(kFont, kEditFontSize);
+        box->setFontColor(engine::Color4B{255, 255, 255, 255});
+        box->setPlaceHolder(entry.placeholder);
+        box->setMaxLength(entry.maxLength);
+        box->setInputFlag(entry.flag);
+        box->setInputMode(entry.mode);
+        box->setDelegate(this);
+        box->setVisible(!entry.hidden);
+        field->getParent()->addChild(box, field->getLocalZOrder());
+        field->setVisible(false);
+        v.boxes[entry.name] = box.get();
+    }
+    for (const char* hidden : {"get_phonecode_button", "registered_sms_image"}) {
+        if (engine::Widget* widget = find(hidden)) {
+            widget->setVisible(false);
+        }
+    }
+
+    userName_.clear();
+    password_.clear();
+    boundMobile_.clear();
+    expectedCode_.clear();
+    smsTicket_.clear();
+    pendingQQOpenId_.clear();
+    pendingWXOpenId_.clear();
+
+    v.setText("account_textfield", settings().getString("UserName", ""));
+    v.setText("password_textfield", ReadRememberedPassword());
+
+    schedule([this](float dt) { UpdateTimingTime(dt); }, 1.0f, "LoginLayer.UpdateTimingTime");
+
+    auto self = shared_from_this();
+    AccountData* account = sqlData_;
+    auto make = [&](RequestKind kind, void (LoginLayer::*handler)(const ServiceAnswer&)) {
+        return std::make_unique<ServiceRequest>(
+            kind, [this, handler](const ServiceAnswer& answer) { (this->*handler)(answer); }, self,
+            account);
+    };
+    Requests& r = *requests_;
+    r.login = make(RequestKind::Login, &LoginLayer::onHttpRequestLogin);
+    r.registration = make(RequestKind::Register, &LoginLayer::onHttpRequestRegistered);
+    r.findPassword = make(RequestKind::ResetPassword, &LoginLayer::onHttpRequestFindPassword);
+    r.smsCode = make(RequestKind::UpdateMobileCode, &LoginLayer::onHttpRequestSMSCode);
+    r.checkBindingPhone =
+        make(RequestKind::FindPasswordCheck, &LoginLayer::onHttpRequestCheckBindingPhone);
+    r.userInfo = make(RequestKind::GetUserInfo, &LoginLayer::onHttpRequestGetUserInfo);
+    r.checkQQ = make(RequestKind::IsBindQQ, &LoginLayer::onHttpRequestCheckQQLoginBinding);
+    r.bindingQQ = make(RequestKind::BindingLogin, &LoginLayer::onHttpRequestBindingQQ);
+    r.checkWX = make(RequestKind::IsBindQQ, &LoginLayer::onHttpRequestCheckWXLoginBinding);
+    r.bindingWX = make(RequestKind::BindingLogin, &LoginLayer::onHttpRequestBindingWX);
+    // Offline re-login: the login nobody sees, for the service's session token. The record
+    // is not handed over, so an answer for an account that has gone meanwhile changes nothing.
+    r.silentLogin = std::make_unique<ServiceRequest>(
+        RequestKind::Login,
+        [this](const ServiceAnswer& answer) {
+            const std::string name = std::move(silentLoginName_);
+            silentLoginName_.clear();
+            if (answer.outcome == ServiceOutcome::Success && !answer.token.empty() &&
+                sqlData_->isLoggedIn && sqlData_->userName == name) {
+                sqlData_->token = answer.token;
+                requests_->silentUserInfo->send({.userName = name});
+            }
+        },
+        self, nullptr);
+    // The account details again once that token is there (the first ask had none).
+    r.silentUserInfo =
+        std::make_unique<ServiceRequest>(RequestKind::GetUserInfo, nullptr, self, account);
+    countdown_ = 0;
+    return true;
+}
+
+// --- views ---------------------------------------------------------------------------------
+
+void LoginLayer::ShowLogin() {
+    panel_->setVisible(true);
+    views_->login->setVisible(true);
+    views_->registered->setVisible(false);
+    views_->findPassword->setVisible(false);
+    views_->qqBinding->setVisible(false);
+    views_->wxBinding->setVisible(false);
+    setErrorText(views_->loginError, "");
+}
+
+void LoginLayer::ShowRegistered() {
+    panel_->setVisible(true);
+    views_->login->setVisible(false);
+    views_->registered->setVisible(true);
+    views_->findPassword->setVisible(false);
+    views_->qqBinding->setVisible(false);
+    views_->wxBinding->setVisible(false);
+    setErrorText(views_->registeredError, "");
+}
+
+void LoginLayer::ShowFindPassword() {
+    panel_->setVisible(true);
+    views_->login->setVisible(false);
+    views_->registered->setVisible(false);
+    views_->findPassword->setVisible(true);
+    views_->qqBinding->setVisible(false);
+    views_->wxBinding->setVisible(false);
+    setErrorText(views_->findPasswordError, "");
+}
+
+void LoginLayer::ShowQQBinding() {
+    panel_->setVisible(true);
+    views_->login->setVisible(false);
+    views_->registered->setVisible(false);
+    views_->findPassword->setVisible(false);
+    views_->qqBinding->setVisible(true);
+    views_->wxBinding->setVisible(false);
+}
+
+void LoginLayer::ShowWXBinding() {
+    panel_->setVisible(true);
+    views_->login->setVisible(false);
+    views_->registered->setVisible(false);
+    views_->findPassword->setVisible(false);
+    views_->qqBinding->setVisible(false);
+    views_->wxBinding->setVisible(true);
+}
+
+void LoginLayer::OffLogin() {
+    views_->login->setVisible(false);
+    if (OffAllView()) {
+        panel_->setVisible(false);
+    }
+}
+
+void LoginLayer::OffRegistered() {
+    views_->registered->setVisible(false);
+    if (OffAllView()) {
+        panel_->setVisible(false);
+    }
+}
+
+void LoginLayer::OffFindPassword() {
+    views_->findPassword->setVisible(false);
+    if (OffAllView()) {
+        panel_->setVisible(false);
+    }
+}
+
+void LoginLayer::OffQQBinding() {
+    views_->qqBinding->setVisible(false);
+    if (OffAllView()) {
+        panel_->setVisible(false);
+    }
+}
+
+void LoginLayer::OffWXBinding() {
+    views_->wxBinding->setVisible(false);
+    if (OffAllView()) {
+        panel_->setVisible(false);
+    }
+}
+
+bool LoginLayer::OffAllView() const {
+    const Views& v = *views_;
+    return !v.login->isVisible() && !v.registered->isVisible() && !v.findPassword->isVisible() &&
+           !v.qqBinding->isVisible() && !v.wxBinding->isVisible();
+}
+
+engine::EditBox* LoginLayer::getEditBox(const std::string& textFieldName) const {
+    return views_->box(textFieldName);
+}
+
+// --- helpers -------------------------------------------------------------------------------
+
+bool LoginLayer::busy() const {
+    engine::Sprite* loading = getLoadingSprite();
+    return loading && loading->isVisible();
+}
+
+void LoginLayer::setErrorText(engine::Text* text, const std::string& utf8) {
+    if (text) {
+        text->setString(utf8);
+    }
+}
+
+void LoginLayer::showMessage(const std::string& utf8) {
+    if (!utf8.empty()) {
+        ShowMessageBox(utf82gbk(utf8), engine::Color4B{0, 0, 0, 255});
+    }
+}
+
+// The account record takes a login only once it has been made.
+void LoginLayer::loggedIn(const std::string& name, const std::string& password) {
+    sqlData_->userName = name;
+    sqlData_->password = password;
+    sqlData_->isLoggedIn = true;
+}
+
+void LoginLayer::storeOfflineLogin(const std::string& name, const std::string& password) {
+    const std::string verifier = slowHash(password);
+    if (verifier.empty()) {
+        // Without a verifier nothing may stand in for the service: forget the old one.
+        settings().remove(keyed("PasswordMd5Again%s", name));
+        return;
+    }
+    settings().setString(keyed("UserNameAgain%s", name), name);
+    settings().setString(keyed("PasswordMd5Again%s", name), verifier);
+}
+
+void LoginLayer::afterServiceLogin(const std::string& name, const std::string& password) {
+    settings().setString("UserName", name);
+    if (settings().getBool("PasswordCheckBox", false)) {
+        RememberPassword(password);
+    }
+}
+
+std::string LoginLayer::ReadRememberedPassword() {
+    const std::string stored = settings().getString("UserPasswordCode", "");
+    if (stored.rfind(kProtectedMarker, 0) == 0) {
+        std::optional<std::string> password = unprotect(stored);
+        return password ? *password : std::string();
+    }
+    std::string password = stored.empty() ? std::string() : CodePassword(stored);
+    if (!stored.empty()) {
+        // The older coded form can be read back by anyone: replace it now.
+        if (!RememberPassword(password)) {
+            settings().setString("UserPasswordCode", "");
+        }
+    }
+    if (password.empty()) {
+        password = settings().getString("UserPassword", "");
+        if (!password.empty()) {
+            RememberPassword(password);
+            settings().remove("UserPassword");
+        }
+    }
+    return password;
+}
+
+bool LoginLayer::RememberPassword(const std::string& password) {
+    const std::string sealed = protect(password);
+    if (sealed.empty()) {
+        engine::log("login: no key to protect the remembered password, nothing remembered");
+        return false;
+    }
+    return settings().setString("UserPasswordCode", sealed);
+}
+
+// --- account operations ------------------------------------------------------------------------
+
+void LoginLayer::Login(const std::string& name, const std::string& password) {
+    if (name.empty() || password.empty()) {
+        return;
+    }
+    userName_ = name;
+    password_ = password;
+    requests_->login->send({.userName = name, .password = password});
+    ShowLoading(gbk("登录中,请稍等......"));
+}
+
+bool LoginLayer::LoginAgain(const std::string& name, const std::string& password) {
+    if (name.empty() || password.empty()) {
+        return false;
+    }
+    const std::string storedName = settings().getString(keyed("UserNameAgain%s", name), "");
+    const std::string stored = settings().getString(keyed("PasswordMd5Again%s", name), "");
+    if (storedName != name || stored.empty()) {
+        return false;
+    }
+    if (stored.rfind(kArgonMarker, 0) == 0) {
+        if (!matchesSlowHash(stored, password)) {
+            return false;
+        }
+    } else if (isHexDigest(stored) && stored == MD5(password)) {
+        // The unsalted digest of an earlier version: good once, then the slow hash.
+        storeOfflineLogin(name, password);
+    } else {
+        return false;
+    }
+    loggedIn(name, password);
+    sqlData_->token.clear();
+    OffLogin();
+    GetUserInfo();
+    ShowPrompt(gbk(kLoggedIn), 3);
+    afterServiceLogin(name, password);
+    silentLogin(name, password);
+    return true;
+}
+
+void LoginLayer::silentLogin(const std::string& name, const std::string& password) {
+    silentLoginName_ = name;
+    requests_->silentLogin->send({.userName = name, .password = password});
+}
+
+void LoginLayer::BindingQQ(const std::string& name, const std::string& password,
+                           const std::string& openId) {
+    userName_ = name;
+    password_ = password;
+    requests_->bindingQQ->send({.userName = name, .password = password, .openId = openId});
+    ShowLoading(gbk("正在绑定您的QQ帐号,请稍等......"));
+}
+
+void LoginLayer::BindingWX(const std::string& name, const std::string& password,
+                           const std::string& openId) {
+    userName_ = name;
+    password_ = password;
+    requests_->bindingWX->send({.userName = name, .password = password, .openId = openId});
+    ShowLoading(gbk("正在绑定您的微信帐号,请稍等......"));
+}
+
+void LoginLayer::GetUserInfo() {
+    requests_->userInfo->send({.userName = sqlData_->userName});
+    ShowLoading(gbk("加载数据,请稍等......"));
+}
+
+void LoginLayer::GetLocalUserInfo(const std::string& key) {
+    auto document = ParseJsonObject(settings().getString(key, ""));
+    if (document && IsAcceptedObject(*document)) {
+        ApplyAccountInfo(*sqlData_, *document);
+    }
+}
+
+// --- button handlers ---------------------------------------------------------------------------
+
+void LoginLayer::OffLoginViewEvent(engine::Widget* /*sender*/, int type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    sqlData_->PlayButtonDownSound1();
+    OffLogin();
+}
+
+void LoginLayer::LoginEvent(engine::Widget* /*sender*/, int type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    sqlData_->PlayButtonDownSound1();
+    if (busy()) {
+        return;
+    }
+    setErrorText(views_->loginError, "");
+    const std::string name = views_->text("account_textfield");
+    const std::string password = views_->text("password_textfield");
+    if (name.size() < 3) {
+        setErrorText(views_->loginError, kNameRule);
+        return;
+    }
+    if (password.size() < 6) {
+        setErrorText(views_->loginError, kPasswordRule);
+        return;
+    }
+    if (!LoginAgain(name, password)) {
+        Login(name, password);
+    }
+}
+
+void LoginLayer::LoginRegistrationEvent(engine::Widget* /*sender*/, int type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    sqlData_->PlayButtonDownSound1();
+    ShowRegistered();
+}
+
+void LoginLayer::FindPasswordEvent(engine::Widget* /*sender*/, int type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    sqlData_->PlayButtonDownSound1();
+    if (busy()) {
+        return;
+    }
+    const std::string name = views_->text("account_textfield");
+    if (name.empty()) {
+        ShowMessageBox(gbk(kNameRule), engine::Color4B{0, 0, 0, 255});
+        return;
+    }
+    checkedName_ = name;
+    boundMobile_.clear();
+    expectedCode_.clear();
+    smsTicket_.clear();
+    requests_->checkBindingPhone->send({.userName = name});
+    ShowLoading(gbk("用户名验证中,请稍等......"));
+}
+
+void LoginLayer::MemoryPasswordEvent(engine::CheckBox* /*sender*/, int type) {
+    sqlData_->PlayButtonDownSound1();
+    const bool selected = type == static_cast<int>(engine::CheckBoxEventType::Selected);
+    settings().setBool("PasswordCheckBox", selected);
+}
+
+void LoginLayer::QQLoginEvent(engine::Widget* /*sender*/, int type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    sqlData_->PlayButtonDownSound1();
+    GetShare()->AuthorizeQQ();
+    schedule([this](float dt) { UpdateQQLoginUser(dt); }, 1.0f, "LoginLayer.UpdateQQLoginUser");
+}
+
+void LoginLayer::WXLoginEvent(engine::Widget* /*sender*/, int type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    sqlData_->PlayButtonDownSound1();
+    GetShare()->AuthorizeWC();
+    schedule([this](float dt) { UpdataWCLoginUser(dt); }, 1.0f, "LoginLayer.UpdataWCLoginUser");
+}
+
+void LoginLayer::OffRegisteredViewEvent(engine::Widget* /*sender*/, int type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    sqlData_->PlayButtonDownSound1();
+    OffRegistered();
+}
+
+void LoginLayer::SubmitEvent(engine::Widget* /*sender*/, int type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    sqlData_->PlayButtonDownSound1();
+    if (busy()) {
+        return;
+    }
+    setErrorText(views_->registeredError, "");
+    const std::string name = views_->text("registered_account_textfield");
+    const std::string password = views_->text("registered_password_textfield");
+    const std::string confirmation = views_->text("registered_passwordok_textfield");
+    if (name.size() < 3) {
+        setErrorText(views_->registeredError, kNameRule);
+        return;
+    }
+    if (password.size() < 6) {
+        setErrorText(views_->registeredError, kPasswordRule);
+        return;
+    }
+    if (confirmation != password) {
+        setErrorText(views_->registeredError, kPasswordsDiffer);
+        return;
+    }
+    userName_ = name;
+    password_ = password;
+    const std::string openId = !pendingQQOpenId_.empty() ? pendingQQOpenId_ : pendingWXOpenId_;
+    requests_->registration->send(
+        {.userName = name, .password = password, .openId = openId, .mobile = ""});
+    ShowLoading(gbk("注册中,请稍等......"));
+}
+
+void LoginLayer::OffFindPasswordViewEvent(engine::Widget* /*sender*/, int type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    sqlData_->PlayButtonDownSound1();
+    OffFindPassword();
+}
+
+void LoginLayer::GetFindSMSCodeEvent(engine::Widget* /*sender*/, int type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    sqlData_->PlayButtonDownSound1();
+    if (busy()) {
+        return;
+    }
+    expectedCode_.clear();
+    smsTicket_.clear();
+    requests_->smsCode->send(
+        {.userName = checkedName_, .mobile = boundMobile_, .smsPurpose = "findpwd"});
+    ShowLoading(gbk("发送短信验证中,请稍等......"));
+}
+
+void LoginLayer::OKModifyEvent(engine::Widget* /*sender*/, int type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    sqlData_->PlayButtonDownSound1();
+    if (busy()) {
+        return;
+    }
+    setErrorText(views_->findPasswordError, "");
+    const std::string password = views_->text("find_password_textfield");
+    const std::string confirmation = views_->text("find_passwordok_textfield");
+    const std::string code = views_->text("find_msmcode_textfield");
+    if (password.size() < 6) {
+        setErrorText(views_->findPasswordError, kPasswordRule);
+        return;
+    }
+    if (confirmation != password) {
+        setErrorText(views_->findPasswordError, kPasswordsDiffer);
+        return;
+    }
+    if (code.empty()) {
+        setErrorText(views_->findPasswordError, kEnterCode);
+        return;
+    }
+    // With a ticket the service checks the code; a service that sent the code itself leaves
+    // the comparison to us.
+    if (smsTicket_.empty() && code != expectedCode_) {
+        setErrorText(views_->findPasswordError, kWrongCode);
+        return;
+    }
+    RequestValues values{.userName = checkedName_, .password = password};
+    if (!smsTicket_.empty()) {
+        values.smsTicket = smsTicket_;
+        values.smsCode = code;
+    }
+    requests_->findPassword->send(values);
+    ShowLoading(gbk("正在更改密码中,请稍等......"));
+}
+
+void LoginLayer::OffModifyEvent(engine::Widget* /*sender*/, int type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    sqlData_->PlayButtonDownSound1();
+    OffFindPassword();
+}
+
+void LoginLayer::OffQQBindingViewEvent(engine::Widget* /*sender*/, int type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    sqlData_->PlayButtonDownSound1();
+    OffQQBinding();
+}
+
+void LoginLayer::QQBindingButtonEvent(engine::Widget* /*sender*/, int type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    sqlData_->PlayButtonDownSound1();
+    bindingButton(true);
+}
+
+void LoginLayer::QQBindingRegisteredEvent(engine::Widget* /*sender*/, int type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    sqlData_->PlayButtonDownSound1();
+    bindingRegistered(true);
+}
+
+void LoginLayer::OffWXBindingViewEvent(engine::Widget* /*sender*/, int type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    sqlData_->PlayButtonDownSound1();
+    OffWXBinding();
+}
+
+void LoginLayer::WXBindingButtonEvent(engine::Widget* /*sender*/, int type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    sqlData_->PlayButtonDownSound1();
+    bindingButton(false);
+}
+
+void LoginLayer::WXBindingRegisteredEvent(engine::Widget* /*sender*/, int type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    sqlData_->PlayButtonDownSound1();
+    bindingRegistered(false);
+}
+
+void LoginLayer::bindingButton(bool qq) {
+    if (busy()) {
+        return;
+    }
+    engine::Text* error = qq ? views_->qqError : views_->wxError;
+    setErrorText(error, "");
+    const std::string name = views_->text(qq ? "account_textfield_qq" : "account_textfield_wx");
+    const std::string password =
+        views_->text(qq ? "password_textfield_qq" : "password_textfield_wx");
+    if (name.size() < 3) {
+        setErrorText(error, kNameRule);
+        return;
+    }
+    if (password.size() < 6) {
+        setErrorText(error, kPasswordRule);
+        return;
+    }
+    if (qq) {
+        BindingQQ(name, password, pendingQQOpenId_);
+    } else {
+        BindingWX(name, password, pendingWXOpenId_);
+    }
+}
+
+void LoginLayer::bindingRegistered(bool qq) {
+    OffLogin();
+    OffFindPassword();
+    OffQQBinding();
+    if (!qq) {
+        OffWXBinding();
+    }
+    ShowRegistered();
+}
+
+// --- timers ----------------------------------------------------------------------------------
+
+void LoginLayer::UpdateTimingTime(float /*dt*/) {
+    Views& v = *views_;
+    if (countdown_ < 1 && v.getCodeButton && !v.getCodeButton->isVisible()) {
+        setErrorText(v.smsTimeText, "");
+        v.getCodeButton->setVisible(true);
+    }
+    if (countdown_ >= 1) {
+        --countdown_;
+        char text[64];
+        std::snprintf(text, sizeof text, "(%d)%s", countdown_, "重获验证码");
+        setErrorText(v.smsTimeText, text);
+        setErrorText(v.registeredSmsTimeText, text);
+        if (v.getCodeButton && v.getCodeButton->isVisible()) {
+            v.getCodeButton->setVisible(false);
+        }
+    }
+}
+
+void LoginLayer::UpdateQQLoginUser(float /*dt*/) {
+    socialLoginPolled(true);
+}
+
+void LoginLayer::UpdataWCLoginUser(float /*dt*/) {
+    socialLoginPolled(false);
+}
+
+void LoginLayer::socialLoginPolled(bool qq) {
+    ShareSdk* share = GetShare();
+    const int state = share->getLoginState();
+    if (state != 1 && state != 2) {
+        return;
+    }
+    share->setLoginState(0);
+    unschedule(qq ? "LoginLayer.UpdateQQLoginUser" : "LoginLayer.UpdataWCLoginUser");
+    if (state == 2) {
+        ShowPrompt(gbk(kSocialLoginFailed), 2);
+        return;
+    }
+    const std::string openId = qq ? share->getQQOpenId() : share->getWeChatOpenId();
+    // An open id of exactly ten characters is no more plausible than a shorter one.
+    if (openId.size() <= 10) {
+        ShowPrompt(gbk(kSocialLoginFailed), 2);
+        return;
+    }
+    OffLogin();
+    if (qq) {
+        pendingQQOpenId_ = openId;
+        requests_->checkQQ->send({.openId = openId});
+        ShowLoading(gbk("验证QQ绑定帐号,请稍等..."));
+    } else {
+        pendingWXOpenId_ = openId;
+        requests_->checkWX->send({.openId = openId});
+        ShowLoading(gbk("验证微信绑定帐号,请稍等..."));
+    }
+}
+
+// --- answers ---------------------------------------------------------------------------------
+
+void LoginLayer::onHttpRequestLogin(const ServiceAnswer& answer) {
+    if (answer.outcome == ServiceOutcome::Success) {
+        CloseLoading();
+        loggedIn(userName_, password_);
+        OffLogin();
+        GetUserInfo();
+        ShowPrompt(gbk(kLoggedIn), 3);
+        afterServiceLogin(userName_, password_);
+        storeOfflineLogin(userName_, password_);
+        return;
+    }
+    CloseLoading();
+    showMessage(answer.message);
+    setErrorText(views_->loginError, answer.errorText);
+}
+
+void LoginLayer::onHttpRequestRegistered(const ServiceAnswer& answer) {
+    if (answer.outcome != ServiceOutcome::Success) {
+        CloseLoading();
+        showMessage(answer.message);
+        if (!answer.errorText.empty()) {
+            setErrorText(views_->registeredError, answer.errorText);
+        }
+        return;
+    }
+    OffRegistered();
+    views_->setText("account_textfield", userName_);
+    const char* text = !pendingQQOpenId_.empty() ? "恭喜您，注册成功，并且绑定QQ号"
+                       : !pendingWXOpenId_.empty() ? "恭喜您，注册成功，并且绑定微信号"
+                                                   : "恭喜您，注册成功！";
+    ShowMessageBox(gbk(text), engine::Color4B{0, 0, 0, 255});
+    settings().setString("UserName", userName_);
+    settings().setString("UserPasswordCode", "");
+    settings().setBool("PasswordCheckBox", false);
+    loggedIn(userName_, password_);
+    GetUserInfo();
+    for (const char* name : {"registered_account_textfield", "registered_password_textfield",
+                             "registered_passwordok_textfield", "registered_phone_textfield",
+                             "registered_smscode_textfield"}) {
+        views_->setText(name, "");
+    }
+    CloseLoading();
+}
+
+void LoginLayer::onHttpRequestFindPassword(const ServiceAnswer& answer) {
+    CloseLoading();
+    if (answer.outcome == ServiceOutcome::Success) {
+        showMessage(answer.message);
+        OffFindPassword();
+        for (const char* name :
+             {"find_password_textfield", "find_passwordok_textfield", "find_msmcode_textfield"}) {
+            views_->setText(name, "");
+        }
+        // The code has been used up.
+        smsTicket_.clear();
+        expectedCode_.clear();
+        return;
+    }
+    if (answer.outcome == ServiceOutcome::WrongCode) {
+        setErrorText(views_->findPasswordError, kWrongCode);
+        return;
+    }
+    showMessage(answer.message);
+}
+
+void LoginLayer::onHttpRequestSMSCode(const ServiceAnswer& answer) {
+    CloseLoading();
+    showMessage(answer.message);
+    if (answer.outcome != ServiceOutcome::Success) {
+        return;
+    }
+    if (!answer.smsTicket.empty()) {
+        smsTicket_ = answer.smsTicket;
+    } else {
+        expectedCode_ = answer.smsCode.substr(0, 11);
+    }
+    countdown_ = kSmsWaitSeconds;
+}
+
+void LoginLayer::onHttpRequestCheckBindingPhone(const ServiceAnswer& answer) {
+    CloseLoading();
+    if (answer.outcome == ServiceOutcome::Success) {
+        boundMobile_ = answer.boundMobile;
+        AllCloseMessageBox();
+        ShowFindPassword();
+        return;
+    }
+    showMessage(answer.message);
+}
+
+void LoginLayer::onHttpRequestGetUserInfo(const ServiceAnswer& /*answer*/) {
+    // The request has applied the answer (or the stored copy) to the account record.
+    CloseLoading();
+}
+
+void LoginLayer::onHttpRequestCheckQQLoginBinding(const ServiceAnswer& answer) {
+    bindingCheckAnswer(answer, true);
+}
+
+void LoginLayer::onHttpRequestCheckWXLoginBinding(const ServiceAnswer& answer) {
+    bindingCheckAnswer(answer, false);
+}
+
+void LoginLayer::bindingCheckAnswer(const ServiceAnswer& answer, bool qq) {
+    CloseLoading();
+    if (answer.outcome == ServiceOutcome::Success) {
+        userName_ = answer.userName;
+        views_->setText("account_textfield", userName_);
+        loggedIn(userName_, "");
+        OffLogin();
+        GetUserInfo();
+        ShowPrompt(gbk(kLoggedIn), 3);
+        return;
+    }
+    if (answer.outcome == ServiceOutcome::NotBound) {
+        if (qq) {
+            ShowQQBinding();
+        } else {
+            ShowWXBinding();
+        }
+        return;
+    }
+    showMessage(answer.message);
+}
+
+void LoginLayer::onHttpRequestBindingQQ(const ServiceAnswer& answer) {
+    bindingAnswer(answer, true);
+}
+
+void LoginLayer::onHttpRequestBindingWX(const ServiceAnswer& answer) {
+    bindingAnswer(answer, false);
+}
+
+void LoginLayer::bindingAnswer(const ServiceAnswer& answer, bool qq) {
+    if (answer.outcome == ServiceOutcome::Success) {
+        loggedIn(userName_, password_);
+        OffLogin();
+        OffQQBinding();
+        OffWXBinding();
+        GetUserInfo();
+        ShowPrompt(gbk(qq ? "QQ绑定帐号成功！" : "微信绑定帐号成功！"), 3);
+        CloseLoading();
+        return;
+    }
+    CloseLoading();
+    showMessage(answer.message);
+    setErrorText(qq ? views_->qqError : views_->wxError, answer.errorText);
+}
+
+// --- edit boxes ------------------------------------------------------------------------------
+
+void LoginLayer::editBoxEditingDidBegin(engine::EditBox* /*box*/) {}
+void LoginLayer::editBoxEditingDidEnd(engine::EditBox* /*box*/) {}
+void LoginLayer::editBoxTextChanged(engine::EditBox* /*box*/, const std::string& /*text*/) {}
+void LoginLayer::editBoxReturn(engine::EditBox* /*box*/) {}

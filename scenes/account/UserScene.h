@@ -1,0 +1,130 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "common/ui/MessageBox.h"
+#include "engine/gfx/LayerColor.h"
+#include "engine/ui/EditBoxDelegate.h"
+#include "net/ServiceAnswer.h"
+
+class ServiceRequest;
+class SQLData;
+
+namespace engine {
+class Button;
+class EditBox;
+class ListView;
+class Scene;
+class Text;
+class Widget;
+}  // namespace engine
+
+// The user centre of the logged-in account: name, points and sign-ins, the daily sign-in,
+// how points are earned, the password change, binding or changing the mobile number (each
+// confirmed by an SMS code) and logging out. Every value comes from and goes to the account
+// record of the word data.
+class UserScene : public engine::LayerColor, public MessageBox, public engine::EditBoxDelegate {
+  public:
+    // A transient answer to the sign-in is sent again (formed anew) this often at most, this
+    // many seconds apart, before the user is told the service is busy.
+    static constexpr int kSignInResendLimit = 3;
+    static constexpr float kSignInResendPause = 2.0f;
+    // Seconds before a new SMS code may be asked for, shared by both phone windows.
+    static constexpr int kSMSCountdown = 120;
+
+    UserScene();
+    ~UserScene() override;
+
+    static std::shared_ptr<engine::Scene> createScene();
+    static std::shared_ptr<UserScene> create();
+    bool init() override;
+
+    // --- button handlers (act on Ended) ---------------------------------------------------
+    void ReturnHomeButtonEvent(engine::Widget* sender, int type);
+    void ModifyPasswordButtonEvent(engine::Widget* sender, int type);
+    void NullifyUserButtonEvent(engine::Widget* sender, int type);
+    void BindingPhoneButtonEvent(engine::Widget* sender, int type);
+    void ModifyPhoneButtonEvent(engine::Widget* sender, int type);
+    void UserInfoButtonEvent(engine::Widget* sender, int type);
+    void GetScoreButtonEvent(engine::Widget* sender, int type);
+    void SinTimeButtonEvent(engine::Widget* sender, int type);
+    void GoXueButtonEvent(engine::Widget* sender, int type);
+    void GoTestButtonEvent(engine::Widget* sender, int type);
+    void OffModifyPasswordPhoneButtonEvent(engine::Widget* sender, int type);
+    void OKModifyPasswordButtonEvent(engine::Widget* sender, int type);
+    void OKBindingPhoneButtonEvent(engine::Widget* sender, int type);
+    void BindingSMSCodeButtonEvent(engine::Widget* sender, int type);
+    void OKModifyPhoneButtonEvent(engine::Widget* sender, int type);
+    void ModifyPhoneSMSCodeButtonEvent(engine::Widget* sender, int type);
+    void OKMessageBoxEvent(engine::Widget* sender, int type);
+    void OffMessageBoxEvent(engine::Widget* sender, int type);
+    void LoadKeyReturnEvent(int keyCode);
+
+    // --- work ---------------------------------------------------------------------------------
+    void UpdateTimingTime(float dt);
+    void UpdateUserInfo();
+    void HttpGetSignTime();
+    // purpose: "bind" or "change", for a service that ties the code to what it confirms.
+    void SendHttpSMSCode(const std::string& number, const std::string& purpose);
+    void OffModifyPasswordPhoneWindow();
+    void CreateGetScoreListView();
+    // Today's local date: year, month 1 to 12, day of the month.
+    static void getTime_ymd(int& year, int& month, int& day);
+
+    // --- answers --------------------------------------------------------------------------------
+    void onHttpRequestSignTime(const ServiceAnswer& answer);
+    void onHttpRequestModifyPassword(const ServiceAnswer& answer);
+    void onHttpRequestBindingPhone(const ServiceAnswer& answer);
+    void onHttpRequestModifyPhone(const ServiceAnswer& answer);
+    void onHttpRequestSMSCode(const ServiceAnswer& answer);
+
+    // --- edit boxes: nothing to do ----------------------------------------------------------
+    void editBoxEditingDidBegin(engine::EditBox* box) override;
+    void editBoxEditingDidEnd(engine::EditBox* box) override;
+    void editBoxTextChanged(engine::EditBox* box, const std::string& text) override;
+    void editBoxReturn(engine::EditBox* box) override;
+
+    // --- for the tour of scenes and the tests -------------------------------------------------
+    // The edit box that replaced the named text field of "UserScene.json"; null when absent.
+    engine::EditBox* getEditBox(const std::string& textFieldName) const;
+    int getSMSCountdown() const { return countdown_; }
+    int getSignInResends() const { return signInResends_; }
+    // Opens a window as its button would, without the click.
+    void showPasswordWindow();
+    void showBindingWindow();
+    void showModifyPhoneWindow();
+
+  private:
+    struct Widgets;
+    struct Requests;
+
+    static bool ended(int type);
+    void openWindow(engine::Widget* window);
+    void setErrorText(engine::Text* text, const std::string& utf8);
+    void showMessage(const std::string& utf8);
+    void storeSignInDate(const std::string& name);
+    bool signedInToday() const;
+    void sendSignIn();
+    void resendSignInLater();
+    // The typed code against what the SMS answer left: true when it may be sent; false
+    // after writing the error text. With a ticket the service checks the code itself.
+    bool checkSMSCode(const std::string& typed, engine::Text* errorText);
+    void forgetSMSCode();
+
+    SQLData* account_ = nullptr;
+    std::unique_ptr<Widgets> widgets_;
+    std::unique_ptr<Requests> requests_;
+
+    // What the last successful SMS request left: the code itself (a service that sends it
+    // back) or the service's ticket, and the number it went to.
+    std::string expectedCode_;
+    std::string smsTicket_;
+    std::string codeNumber_;
+    int countdown_ = 0;
+    int signInResends_ = 0;
+    // The numbers of the phone requests in flight, applied when they succeed.
+    std::string bindingNumber_;
+    std::string modifyNumber_;
+    std::string newPassword_;
+};

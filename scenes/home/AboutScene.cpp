@@ -1,0 +1,276 @@
+#include "scenes/home/AboutScene.h"
+
+#include "common/TextUtil.h"
+#include "data/SQLData.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Events.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/EditBox.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/Text.h"
+#include "net/RequestValues.h"
+#include "net/ServiceMessages.h"
+#include "net/ServiceRequest.h"
+#include "scenes/home/LoginScene.h"
+
+namespace msg = service_messages;
+
+namespace {
+
+constexpr const char* kLayout = "AboutScene.json";
+constexpr const char* kFont = "MSYH.ttf";
+constexpr engine::Color4B kBlack{0, 0, 0, 255};
+constexpr const char* kEnterOpinion = "请输入意见内容后，点击提交！";
+constexpr const char* kSubmitting = "提交意见中...";
+
+bool ended(int type) {
+    return type == static_cast<int>(engine::TouchEventType::Ended);
+}
+
+std::shared_ptr<engine::Scene> homeScene() {
+    return LoginScene::createScene();
+}
+
+}  // namespace
+
+AboutScene::AboutScene() = default;
+AboutScene::~AboutScene() = default;
+
+std::shared_ptr<engine::Scene> AboutScene::createScene() {
+    auto scene = engine::Scene::create();
+    if (auto layer = create()) {
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+std::shared_ptr<AboutScene> AboutScene::create() {
+    auto layer = std::make_shared<AboutScene>();
+    if (!layer->init()) {
+        return nullptr;
+    }
+    return layer;
+}
+
+bool AboutScene::init() {
+    auto& director = engine::Director::instance();
+    const engine::Size visible = director.getVisibleSize();
+    if (!engine::LayerColor::init(engine::Color4B{255, 255, 255, 255}, visible.width,
+                                  visible.height)) {
+        return false;
+    }
+    CreateLoading(this);
+    LoadMessageBox(this, [this](engine::Widget* s, engine::TouchEventType t) {
+        OffMessageBox(s, static_cast<int>(t));
+    });
+
+    auto root = engine::LayoutReader::load(kLayout);
+    if (!root) {
+        return false;
+    }
+    addChild(root, 1);
+    using Handler = void (AboutScene::*)(engine::Widget*, int);
+    auto attach = [this, &root](const char* name, Handler handler) {
+        if (auto* widget = engine::Widget::requireWidget(root.get(), name, kLayout)) {
+            widget->addTouchEventListener(
+                [this, handler](engine::Widget* sender, engine::TouchEventType type) {
+                    (this->*handler)(sender, static_cast<int>(type));
+                });
+        }
+    };
+    aboutView_ = engine::Widget::requireWidget(root.get(), "about_view", kLayout);
+    opinionView_ = engine::Widget::requireWidget(root.get(), "opinion_view", kLayout);
+    opinionText_ =
+        engine::Widget::requireWidgetAs<engine::Text>(root.get(), "Text_Opinion", kLayout);
+    attach("return_home_button", &AboutScene::ReturnHomeButtonEvent);
+    attach("opinion_button", &AboutScene::OpinionButtonEvent);
+    attach("evaluation_button", &AboutScene::EvaluationButtonEvent);
+    attach("submit_button", &AboutScene::SubmitButtonEvent);
+    attach("off_opinion_button", &AboutScene::OffSubmitbButtonEvent);
+
+    if (opinionView_ && opinionText_) {
+        auto box = engine::EditBox::create(engine::Size(905, 300));
+        box->setName("opinion_input");
+        box->setAnchorPoint(opinionText_->getAnchorPoint());
+        engine::Node* parent = opinionText_->getParent();
+        box->setPosition(parent == opinionView_
+                             ? opinionText_->getPosition()
+                             : opinionView_->convertToNodeSpace(
+                                   parent->convertToWorldSpace(opinionText_->getPosition())));
+        box->setFont(kFont, 32);
+        box->setPlaceholderFont(kFont, 32);
+        box->setFontColor(kBlack);
+        box->setText("");
+        box->setMaxLength(0);
+        box->setInputMode(engine::EditBox::InputMode::Any);
+        box->setDelegate(this);
+        inputBox_ = box.get();
+        opinionView_->addChild(box, opinionText_->getLocalZOrder() + 1);
+    }
+
+    opinion_ = std::make_unique<ServiceRequest>(
+        RequestKind::Feedback,
+        [this](const ServiceAnswer& answer) { onHttpRequestOpinion(answer); }, shared_from_this());
+
+    engine::KeyboardListener keys;
+    keys.onKeyReleased = [this](int key) { LoadKeyReturnEvent(key); };
+    director.getEventDispatcher().addKeyboardListener(this, keys);
+    return true;
+}
+
+void AboutScene::showMessage(const std::string& utf8) {
+    ShowMessageBox(utf82gbk(utf8), kBlack);
+}
+
+// ------------------------------------------------------------------ buttons
+
+void AboutScene::ReturnHomeButtonEvent(engine::Widget* /*sender*/, int type) {
+    if (!ended(type)) {
+        return;
+    }
+    GetSQLData()->PlayButtonDownSound1();
+    engine::Director::instance().replaceScene(homeScene());
+}
+
+void AboutScene::showOpinionForm() {
+    if (aboutView_) {
+        aboutView_->setVisible(false);
+    }
+    if (opinionView_) {
+        opinionView_->setVisible(true);
+    }
+}
+
+void AboutScene::closeOpinionForm() {
+    if (aboutView_) {
+        aboutView_->setVisible(true);
+    }
+    if (opinionView_) {
+        opinionView_->setVisible(false);
+    }
+}
+
+void AboutScene::OpinionButtonEvent(engine::Widget* /*sender*/, int type) {
+    if (!ended(type)) {
+        return;
+    }
+    GetSQLData()->PlayButtonDownSound1();
+    showOpinionForm();
+}
+
+void AboutScene::EvaluationButtonEvent(engine::Widget* /*sender*/, int type) {
+    if (!ended(type)) {
+        return;
+    }
+    GetSQLData()->PlayButtonDownSound1();
+}
+
+void AboutScene::OffSubmitbButtonEvent(engine::Widget* /*sender*/, int type) {
+    if (!ended(type)) {
+        return;
+    }
+    GetSQLData()->PlayButtonDownSound1();
+    closeOpinionForm();
+}
+
+void AboutScene::OffMessageBox(engine::Widget* /*sender*/, int type) {
+    if (!ended(type)) {
+        return;
+    }
+    GetSQLData()->PlayButtonDownSound1();
+    AllCloseMessageBox();
+}
+
+void AboutScene::LoadKeyReturnEvent(int keyCode) {
+    if (keyCode != engine::KeyCode::Back) {
+        return;
+    }
+    GetSQLData()->PlayButtonDownSound1();
+    if (opinionView_ && opinionView_->isVisible()) {
+        closeOpinionForm();
+        return;
+    }
+    engine::Director::instance().replaceScene(homeScene());
+}
+
+// ------------------------------------------------------------------ sending
+
+void AboutScene::SubmitButtonEvent(engine::Widget* /*sender*/, int type) {
+    if (!ended(type)) {
+        return;
+    }
+    GetSQLData()->PlayButtonDownSound1();
+    // A tap on the button ends an edit in progress; what was typed counts.
+    takeOverTyping();
+    const std::string content = opinionText_ ? opinionText_->getString() : std::string();
+    if (content.empty()) {
+        showMessage(kEnterOpinion);
+        return;
+    }
+    ShowLoading(utf82gbk(kSubmitting));
+    RequestValues values;
+    values.mobile = GetSQLData()->mobile;
+    values.content = content;
+    opinion_->send(values);
+}
+
+void AboutScene::onHttpRequestOpinion(const ServiceAnswer& answer) {
+    CloseLoading();
+    switch (answer.outcome) {
+        case ServiceOutcome::Success:
+            showMessage(answer.message);
+            closeOpinionForm();
+            if (opinionText_) {
+                opinionText_->setString("");
+            }
+            if (inputBox_) {
+                inputBox_->setText("");
+            }
+            return;
+        case ServiceOutcome::Ignored:
+            return;
+        default:
+            showMessage(answer.message.empty() ? msg::kFeedbackFailed : answer.message);
+            return;
+    }
+}
+
+// ------------------------------------------------------------------ typing
+
+void AboutScene::editBoxEditingDidBegin(engine::EditBox* box) {
+    if (box != inputBox_ || !opinionText_) {
+        return;
+    }
+    inputBox_->setText(opinionText_->getString());
+    opinionText_->setString("");
+    editing_ = true;
+}
+
+// However the edit ends (Enter, or a tap elsewhere), the typed text goes to "Text_Opinion"
+// once; otherwise a tap on the send button would lose it.
+void AboutScene::editBoxEditingDidEnd(engine::EditBox* box) {
+    if (box == inputBox_) {
+        takeOverTyping();
+    }
+}
+
+void AboutScene::editBoxTextChanged(engine::EditBox* /*box*/, const std::string& /*text*/) {}
+
+void AboutScene::editBoxReturn(engine::EditBox* box) {
+    if (box == inputBox_) {
+        takeOverTyping();
+    }
+}
+
+void AboutScene::takeOverTyping() {
+    if (!editing_ || !inputBox_ || !opinionText_) {
+        return;
+    }
+    editing_ = false;
+    const std::string typed = inputBox_->getText();
+    opinionText_->setString(typed);
+    if (!typed.empty()) {
+        inputBox_->setText(" ");
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "common/ui/MessageBox.h"
+#include "engine/gfx/LayerColor.h"
+#include "engine/ui/EditBoxDelegate.h"
+#include "net/ServiceAnswer.h"
+
+class ServiceRequest;
+
+namespace engine {
+class EditBox;
+class Scene;
+class Text;
+class Widget;
+}  // namespace engine
+
+// The about page and the feedback form. The form's input box only collects typing: the text
+// shown and sent is that of "Text_Opinion", which takes over what was typed when an edit
+// ends and hands it back when the next one begins.
+class AboutScene : public engine::LayerColor, public MessageBox, public engine::EditBoxDelegate {
+  public:
+    AboutScene();
+    ~AboutScene() override;
+
+    static std::shared_ptr<engine::Scene> createScene();
+    static std::shared_ptr<AboutScene> create();
+    bool init() override;
+
+    void ReturnHomeButtonEvent(engine::Widget* sender, int type);
+    void OpinionButtonEvent(engine::Widget* sender, int type);
+    void EvaluationButtonEvent(engine::Widget* sender, int type);
+    void SubmitButtonEvent(engine::Widget* sender, int type);
+    void OffSubmitbButtonEvent(engine::Widget* sender, int type);
+    void OffMessageBox(engine::Widget* sender, int type);
+    void LoadKeyReturnEvent(int keyCode);
+    void onHttpRequestOpinion(const ServiceAnswer& answer);
+
+    void editBoxEditingDidBegin(engine::EditBox* box) override;
+    void editBoxEditingDidEnd(engine::EditBox* box) override;
+    void editBoxTextChanged(engine::EditBox* box, const std::string& text) override;
+    void editBoxReturn(engine::EditBox* box) override;
+
+    // --- for the tour of scenes and the tests -------------------------------------------------
+    engine::EditBox* getInputBox() const { return inputBox_; }
+    // Opens the form as its button would, without the click.
+    void showOpinionForm();
+
+  private:
+    void closeOpinionForm();
+    void takeOverTyping();
+    void showMessage(const std::string& utf8);
+
+    engine::Widget* aboutView_ = nullptr;
+    engine::Widget* opinionView_ = nullptr;
+    engine::Text* opinionText_ = nullptr;
+    engine::EditBox* inputBox_ = nullptr;
+    // Between the start of an edit and the moment "Text_Opinion" took its text over.
+    bool editing_ = false;
+    std::unique_ptr<ServiceRequest> opinion_;
+};

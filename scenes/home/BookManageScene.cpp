@@ -1,0 +1,395 @@
+#include "scenes/home/BookManageScene.h"
+
+#include <algorithm>
+
+#include "common/DisplayClass.h"
+#include "common/TextUtil.h"
+#include "data/SQLData.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Events.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/PageView.h"
+#include "net/RequestCatalogue.h"
+#include "net/ServiceMessages.h"
+#include "net/ServiceRequest.h"
+#include "scenes/home/GradeManageScene.h"
+#include "scenes/home/LoginScene.h"
+
+namespace msg = service_messages;
+
+namespace {
+
+constexpr const char* kLayout = "BookManage.json";
+constexpr const char* kLoadingData = "加载数据...";
+constexpr const char* kLoaded = "加载成功！";
+constexpr const char* kLoadTimer = "LoadData";
+constexpr const char* kResendKey = "BookManageScene.resend";
+constexpr float kPhoneScale = 0.79f;
+
+bool ended(int type) {
+    return type == static_cast<int>(engine::TouchEventType::Ended);
+}
+
+bool isPhone() {
+    return GetSQLData()->deviceClass == E_Display_Phone;
+}
+
+engine::Vec2 screenCentre() {
+    auto& director = engine::Director::instance();
+    const engine::Size visible = director.getVisibleSize();
+    const engine::Vec2 origin = director.getVisibleOrigin();
+    return {visible.width * 0.5f + origin.x, visible.height * 0.5f + origin.y};
+}
+
+std::shared_ptr<engine::Scene> homeScene() {
+    return LoginScene::createScene();
+}
+
+}  // namespace
+
+BookManageScene::BookManageScene() = default;
+BookManageScene::~BookManageScene() = default;
+
+std::shared_ptr<engine::Scene> BookManageScene::createScene() {
+    auto scene = engine::Scene::create();
+    if (auto layer = create()) {
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+std::shared_ptr<BookManageScene> BookManageScene::create() {
+    auto layer = std::make_shared<BookManageScene>();
+    if (!layer->init()) {
+        return nullptr;
+    }
+    return layer;
+}
+
+bool BookManageScene::init() {
+    auto& director = engine::Director::instance();
+    const engine::Size visible = director.getVisibleSize();
+    if (!engine::LayerColor::init(engine::Color4B{255, 255, 255, 255}, visible.width,
+                                  visible.height)) {
+        return false;
+    }
+    CreateLoading(this);
+    CreatePrompt(this);
+    CreateHttpDownload();
+
+    auto root = engine::LayoutReader::load(kLayout);
+    if (!root) {
+        return false;
+    }
+    addChild(root, 1);
+    if (auto* back = engine::Widget::requireWidget(root.get(), "return_home_button", kLayout)) {
+        back->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
+            ReturnHomeButtonEvent(sender, static_cast<int>(type));
+        });
+    }
+    pageView_ = engine::Widget::requireWidgetAs<engine::PageView>(root.get(), "pageview_checkpoint",
+                                                                  kLayout);
+    if (pageView_) {
+        pageView_->addEventListener(
+            [this](engine::PageView* sender, int type) { pageViewEvent(sender, type); });
+    }
+
+    bookList_ = std::make_unique<ServiceRequest>(
+        RequestKind::EditionList,
+        [this](const ServiceAnswer& answer) { onHttpRequestGetBookList(answer); },
+        shared_from_this());
+    records_.clear();
+    waiting_.clear();
+    LoadBookData();
+
+    engine::KeyboardListener keys;
+    keys.onKeyReleased = [this](int key) { LoadKeyReturnEvent(key); };
+    director.getEventDispatcher().addKeyboardListener(this, keys);
+    schedule([this](float dt) { UpdateTimingTime(dt); }, 1.0f, "UpdateTimingTime");
+    return true;
+}
+
+void BookManageScene::LoadBookData() {
+    ShowLoading(utf82gbk(kLoadingData));
+    listResends_ = 0;
+    bookList_->send({});
+}
+
+std::string BookManageScene::getDownloadRes(const std::string& address) {
+    const auto slash = address.rfind('/');
+    return slash == std::string::npos ? address : address.substr(slash + 1);
+}
+
+void BookManageScene::onHttpRequestGetBookList(const ServiceAnswer& answer) {
+    switch (answer.outcome) {
+        case ServiceOutcome::TransferFailed:
+            // Asked again a little later, a few times, rather than spinning on a dead network.
+            if (listResends_ < kListResendLimit) {
+                ++listResends_;
+                scheduleOnce([this](float) { bookList_->resend(); }, kListResendPause, kResendKey);
+                return;
+            }
+            CloseLoading();
+            ShowPrompt(utf82gbk(msg::kNetworkUnavailable), 3);
+            return;
+        case ServiceOutcome::Empty:
+            CloseLoading();
+            return;
+        case ServiceOutcome::Success:
+            break;
+        default:
+            CloseLoading();
+            ShowPrompt(utf82gbk(msg::kListUnreadable), 2);
+            return;
+    }
+    const rapidjson::Value& list = *answer.json;
+    for (const auto& element : list.GetArray()) {
+        const std::string img = JsonText(element, "img");
+        const std::string name = JsonText(element, "name");
+        if (img.empty() || name.empty()) {
+            continue;
+        }
+        SBookList record;
+        record.picture = getDownloadRes(img);
+        record.name = name;
+        AddDownload(img, record.picture);
+        waiting_.push_back(record.picture);
+        records_.push_back(record);
+    }
+    schedule([this](float dt) { LoadData(dt); }, 1.0f, kLoadTimer);
+}
+
+void BookManageScene::retryFailedPictures() {
+    for (const std::string& picture : waiting_) {
+        if (isDownloadi(picture) != SDownloadRes::Failed) {
+            continue;
+        }
+        auto it = std::find_if(pictureRetries_.begin(), pictureRetries_.end(),
+                               [&picture](const auto& entry) { return entry.first == picture; });
+        if (it == pictureRetries_.end()) {
+            it = pictureRetries_.insert(pictureRetries_.end(), {picture, 0});
+        }
+        if (it->second < kPictureRetryLimit) {
+            ++it->second;
+            RestDownload(picture);
+            continue;
+        }
+        // Given up: the edition is left out rather than waited for without end.
+        engine::log("BookManageScene: picture %s not available, edition left out", picture.c_str());
+        picturesGivenUp_ = true;
+        std::erase_if(records_,
+                      [&picture](const SBookList& record) { return record.picture == picture; });
+    }
+    std::erase_if(waiting_, [this](const std::string& picture) {
+        return isDownload(picture) ||
+               std::none_of(records_.begin(), records_.end(),
+                            [&picture](const SBookList& r) { return r.picture == picture; });
+    });
+}
+
+void BookManageScene::LoadData(float /*dt*/) {
+    retryFailedPictures();
+    if (!waiting_.empty()) {
+        return;
+    }
+    unschedule(kLoadTimer);
+    layOut();
+}
+
+void BookManageScene::UnitPoint(int index, float& fx, float& fy) {
+    const int column = index % 3;
+    const int row = (index / 3) % 2;
+    if (isPhone()) {
+        fx = 0.43f + 0.55f * static_cast<float>(column);
+        fy = row == 0 ? 1.39f : 0.74f;
+    } else {
+        fx = 0.33f + 0.65f * static_cast<float>(column);
+        fy = row == 0 ? 1.37f : 0.70f;
+    }
+}
+
+void BookManageScene::layOut() {
+    using Handler = void (BookManageScene::*)(engine::Widget*, int);
+    static constexpr Handler kHandlers[kPerPage] = {
+        &BookManageScene::CheckPointSelectEvent1, &BookManageScene::CheckPointSelectEvent2,
+        &BookManageScene::CheckPointSelectEvent3, &BookManageScene::CheckPointSelectEvent4,
+        &BookManageScene::CheckPointSelectEvent5, &BookManageScene::CheckPointSelectEvent6};
+
+    const int count = static_cast<int>(records_.size());
+    pageCount_ = (count + kPerPage - 1) / kPerPage;
+    const engine::Size visible = engine::Director::instance().getVisibleSize();
+    const engine::Vec2 centre = screenCentre();
+    engine::Layout* page = nullptr;
+    for (int i = 0; i < count && pageView_; ++i) {
+        // Every sixth edition opens a page, however long the list, so that the pages
+        // always match the dots below them.
+        if (i % kPerPage == 0) {
+            auto fresh = engine::Layout::create();
+            fresh->setContentSize(visible);
+            page = fresh.get();
+            pageView_->addPage(fresh);
+        }
+        const SBookList& record = records_[static_cast<std::size_t>(i)];
+        auto button = engine::Button::create(record.picture, record.picture);
+        button->setName("edition_button_" + std::to_string(i));
+        if (isPhone()) {
+            button->setScale(kPhoneScale);
+        }
+        const Handler handler = kHandlers[i % kPerPage];
+        button->addTouchEventListener(
+            [this, handler](engine::Widget* sender, engine::TouchEventType type) {
+                (this->*handler)(sender, static_cast<int>(type));
+            });
+        float fx = 0;
+        float fy = 0;
+        UnitPoint(i, fx, fy);
+        button->setPosition(centre.x * fx, centre.y * fy);
+        page->addChild(button, 1);
+    }
+    CratePageViewPointImage(pageCount_);
+    if (pageView_) {
+        SetPageViewPointImage(static_cast<int>(pageView_->getCurrentPageIndex()));
+    }
+    CloseLoading();
+    // Nothing left to show because no picture could be fetched is a failed load.
+    ShowPrompt(utf82gbk(records_.empty() && picturesGivenUp_ ? msg::kListUnreadable : kLoaded), 2);
+    laidOut_ = true;
+}
+
+void BookManageScene::CratePageViewPointImage(int pages) {
+    for (engine::ImageView* image : pointImages_) {
+        image->removeFromParent();
+    }
+    pointImages_.clear();
+    selectedPoint_ = -1;
+    if (pages <= 0) {
+        return;
+    }
+    const engine::Vec2 centre = screenCentre();
+    const float w = [] {
+        auto probe = engine::ImageView::create("CheckPointNoSelect.png");
+        return probe->getContentSize().width;
+    }();
+    const float n = static_cast<float>(pages);
+    float x = centre.x - (w * 0.5f * (n - 1) + 10 * (n - 1));
+    for (int i = 0; i < pages; ++i) {
+        auto dot = engine::ImageView::create("CheckPointNoSelect.png");
+        dot->setName("page_point_" + std::to_string(i));
+        dot->setPosition(x, centre.y * 0.35f);
+        pointImages_.push_back(dot.get());
+        addChild(dot, 5);
+        x += w + 10;
+    }
+}
+
+void BookManageScene::SetPageViewPointImage(int page) {
+    const int count = static_cast<int>(pointImages_.size());
+    // An index at or past the end has no dot to light.
+    if (count == 0 || page < 0 || page >= count || page == selectedPoint_) {
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        pointImages_[static_cast<std::size_t>(i)]->loadTexture(
+            i == page ? "CheckPointSelect.png" : "CheckPointNoSelect.png");
+    }
+    selectedPoint_ = page;
+}
+
+void BookManageScene::pageViewEvent(engine::PageView* sender, int type) {
+    if (type != static_cast<int>(engine::PageViewEventType::Turning) || !sender) {
+        return;
+    }
+    SetPageViewPointImage(static_cast<int>(sender->getCurrentPageIndex()));
+}
+
+void BookManageScene::selectEdition(int k) {
+    if (!pageView_) {
+        return;
+    }
+    const int index = static_cast<int>(pageView_->getCurrentPageIndex()) * kPerPage + (k - 1);
+    if (index < 0 || index >= static_cast<int>(records_.size())) {
+        return;
+    }
+    auto grades = GradeManageScene::create();
+    if (!grades) {
+        return;
+    }
+    grades->LoadHttpGradeListData(records_[static_cast<std::size_t>(index)].name);
+    auto scene = engine::Scene::create();
+    scene->addChild(grades);
+    engine::Director::instance().pushScene(scene);
+}
+
+void BookManageScene::CheckPointSelectEvent1(engine::Widget* /*sender*/, int type) {
+    if (!ended(type)) {
+        return;
+    }
+    GetSQLData()->PlayButtonDownSound1();
+    selectEdition(1);
+}
+
+void BookManageScene::CheckPointSelectEvent2(engine::Widget* /*sender*/, int type) {
+    if (!ended(type)) {
+        return;
+    }
+    GetSQLData()->PlayButtonDownSound1();
+    selectEdition(2);
+}
+
+void BookManageScene::CheckPointSelectEvent3(engine::Widget* /*sender*/, int type) {
+    if (!ended(type)) {
+        return;
+    }
+    GetSQLData()->PlayButtonDownSound1();
+    selectEdition(3);
+}
+
+void BookManageScene::CheckPointSelectEvent4(engine::Widget* /*sender*/, int type) {
+    if (!ended(type)) {
+        return;
+    }
+    GetSQLData()->PlayButtonDownSound1();
+    selectEdition(4);
+}
+
+void BookManageScene::CheckPointSelectEvent5(engine::Widget* /*sender*/, int type) {
+    if (!ended(type)) {
+        return;
+    }
+    GetSQLData()->PlayButtonDownSound1();
+    selectEdition(5);
+}
+
+void BookManageScene::CheckPointSelectEvent6(engine::Widget* /*sender*/, int type) {
+    if (!ended(type)) {
+        return;
+    }
+    GetSQLData()->PlayButtonDownSound1();
+    selectEdition(6);
+}
+
+void BookManageScene::ReturnHomeButtonEvent(engine::Widget* /*sender*/, int type) {
+    if (!ended(type)) {
+        return;
+    }
+    GetSQLData()->PlayButtonDownSound1();
+    engine::Director::instance().replaceScene(homeScene());
+}
+
+void BookManageScene::LoadKeyReturnEvent(int keyCode) {
+    if (keyCode != engine::KeyCode::Back) {
+        return;
+    }
+    GetSQLData()->PlayButtonDownSound1();
+    engine::Director::instance().replaceScene(homeScene());
+}
+
+void BookManageScene::UpdateTimingTime(float dt) {
+    OffPromptTime(dt);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/ui/MessageBox.h"
+#include "net/HttpDownloadRes.h"
+#include "net/ServiceAnswer.h"
+
+class ServiceRequest;
+
+namespace engine {
+class ImageView;
+class PageView;
+class Scene;
+class Widget;
+}  // namespace engine
+
+// The editions of the textbook series that the service offers, as picture buttons on pages
+// of six with a row of page dots. Tapping one shows the applications of that edition.
+class BookManageScene : public HttpDownloadRes, public MessageBox {
+  public:
+    // One edition, in list order.
+    struct SBookList {
+        std::string picture;  // file name of the picture (after the address's last "/")
+        std::string name;     // the edition name the service knows it by
+    };
+
+    static constexpr int kPerPage = 6;
+    // A list whose transfer failed is asked for again this often at most, this far apart.
+    static constexpr int kListResendLimit = 3;
+    static constexpr float kListResendPause = 2.0f;
+    // A picture whose transfers all failed is fetched anew this often before its edition is
+    // left out.
+    static constexpr int kPictureRetryLimit = 2;
+
+    BookManageScene();
+    ~BookManageScene() override;
+
+    static std::shared_ptr<engine::Scene> createScene();
+    static std::shared_ptr<BookManageScene> create();
+    bool init() override;
+
+    void LoadBookData();
+    void LoadData(float dt);
+    // The factors of the centre of the screen at which item `index` stands.
+    static void UnitPoint(int index, float& fx, float& fy);
+    void CratePageViewPointImage(int pages);
+    void SetPageViewPointImage(int page);
+    void pageViewEvent(engine::PageView* sender, int type);
+    void CheckPointSelectEvent1(engine::Widget* sender, int type);
+    void CheckPointSelectEvent2(engine::Widget* sender, int type);
+    void CheckPointSelectEvent3(engine::Widget* sender, int type);
+    void CheckPointSelectEvent4(engine::Widget* sender, int type);
+    void CheckPointSelectEvent5(engine::Widget* sender, int type);
+    void CheckPointSelectEvent6(engine::Widget* sender, int type);
+    void ReturnHomeButtonEvent(engine::Widget* sender, int type);
+    void LoadKeyReturnEvent(int keyCode);
+    void UpdateTimingTime(float dt);
+    static std::string getDownloadRes(const std::string& address);
+    void onHttpRequestGetBookList(const ServiceAnswer& answer);
+
+    // --- for the tests ----------------------------------------------------------------------
+    const std::vector<SBookList>& records() const { return records_; }
+    int getPageCount() const { return pageCount_; }
+    int getSelectedPoint() const { return selectedPoint_; }
+    const std::vector<engine::ImageView*>& pointImages() const { return pointImages_; }
+    engine::PageView* getPageView() const { return pageView_; }
+    bool isLaidOut() const { return laidOut_; }
+
+  private:
+    void selectEdition(int k);
+    void retryFailedPictures();
+    void layOut();
+
+    std::unique_ptr<ServiceRequest> bookList_;
+    engine::PageView* pageView_ = nullptr;
+    std::vector<SBookList> records_;
+    std::vector<std::string> waiting_;
+    std::vector<std::pair<std::string, int>> pictureRetries_;
+    std::vector<engine::ImageView*> pointImages_;
+    int selectedPoint_ = -1;
+    int pageCount_ = 0;
+    int listResends_ = 0;
+    bool laidOut_ = false;
+    bool picturesGivenUp_ = false;
+};

@@ -1,0 +1,355 @@
+#include "scenes/home/GradeManageScene.h"
+
+#include <algorithm>
+
+#include "common/DisplayClass.h"
+#include "common/TextUtil.h"
+#include "data/SQLData.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Events.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/io/HttpUrlRule.h"
+#include "engine/platform/Platform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/LayoutReader.h"
+#include "net/RequestCatalogue.h"
+#include "net/RequestValues.h"
+#include "net/ServiceEndpoints.h"
+#include "net/ServiceMessages.h"
+#include "net/ServiceRequest.h"
+#include "scenes/home/BookManageScene.h"
+
+namespace msg = service_messages;
+
+namespace {
+
+constexpr const char* kLayout = "GradeManage.json";
+constexpr const char* kLoadingData = "加载数据...";
+constexpr const char* kLoaded = "加载成功！";
+constexpr const char* kLoadTimer = "LoadData";
+constexpr const char* kResendKey = "GradeManageScene.resend";
+constexpr float kPhoneScale = 0.79f;
+
+bool ended(int type) {
+    return type == static_cast<int>(engine::TouchEventType::Ended);
+}
+
+bool isPhone() {
+    return GetSQLData()->deviceClass == E_Display_Phone;
+}
+
+engine::Vec2 screenCentre() {
+    auto& director = engine::Director::instance();
+    const engine::Size visible = director.getVisibleSize();
+    const engine::Vec2 origin = director.getVisibleOrigin();
+    return {visible.width * 0.5f + origin.x, visible.height * 0.5f + origin.y};
+}
+
+}  // namespace
+
+GradeManageScene::GradeManageScene() = default;
+GradeManageScene::~GradeManageScene() = default;
+
+std::shared_ptr<GradeManageScene> GradeManageScene::create() {
+    auto layer = std::make_shared<GradeManageScene>();
+    if (!layer->init()) {
+        return nullptr;
+    }
+    return layer;
+}
+
+std::shared_ptr<engine::Scene> GradeManageScene::createScene(const std::string& edition) {
+    auto scene = engine::Scene::create();
+    if (auto layer = create()) {
+        layer->LoadHttpGradeListData(edition);
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+bool GradeManageScene::init() {
+    auto& director = engine::Director::instance();
+    const engine::Size visible = director.getVisibleSize();
+    if (!engine::LayerColor::init(engine::Color4B{255, 255, 255, 255}, visible.width,
+                                  visible.height)) {
+        return false;
+    }
+    CreateLoading(this);
+    CreatePrompt(this);
+    CreateHttpDownload();
+
+    auto root = engine::LayoutReader::load(kLayout);
+    if (!root) {
+        return false;
+    }
+    addChild(root, 1);
+    if (auto* back = engine::Widget::requireWidget(root.get(), "return_button", kLayout)) {
+        back->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
+            ReturnButtonEvent(sender, static_cast<int>(type));
+        });
+    }
+    gradeList_ = std::make_unique<ServiceRequest>(
+        RequestKind::GetEditionApps,
+        [this](const ServiceAnswer& answer) { onHttpRequestGetGradeList(answer); },
+        shared_from_this());
+    records_.clear();
+    waiting_.clear();
+
+    engine::KeyboardListener keys;
+    keys.onKeyReleased = [this](int key) { LoadKeyReturnEvent(key); };
+    director.getEventDispatcher().addKeyboardListener(this, keys);
+    schedule([this](float dt) { UpdateTimingTime(dt); }, 1.0f, "UpdateTimingTime");
+    return true;
+}
+
+void GradeManageScene::LoadHttpGradeListData(const std::string& edition) {
+    ShowLoading(utf82gbk(kLoadingData));
+    listResends_ = 0;
+    RequestValues values;
+    values.edition = edition;
+    gradeList_->send(values);
+}
+
+std::string GradeManageScene::getDownloadRes(const std::string& address) {
+    const auto slash = address.rfind('/');
+    return slash == std::string::npos ? address : address.substr(slash + 1);
+}
+
+int GradeManageScene::CheckAppInstallation(const std::string& name) {
+    auto launcher = engine::Platform::appLauncher();
+    return launcher && launcher->isAppInstalled(name) ? 2 : 0;
+}
+
+void GradeManageScene::DownloadApp(const std::string& address) {
+    // An application is only fetched from an address that passes the same scheme rule as
+    // everything else the program fetches.
+    if (!engine::isAllowedUrl(address, GetServiceEndpoints().allowPlainHttp)) {
+        engine::log("GradeManageScene: download address of host \"%s\" not allowed",
+                    engine::urlHost(address).c_str());
+        return;
+    }
+    if (auto launcher = engine::Platform::appLauncher()) {
+        launcher->downloadApp(address);
+    }
+}
+
+bool GradeManageScene::OpenApp(const std::string& name) {
+    auto launcher = engine::Platform::appLauncher();
+    return launcher && launcher->openApp(name);
+}
+
+void GradeManageScene::onHttpRequestGetGradeList(const ServiceAnswer& answer) {
+    switch (answer.outcome) {
+        case ServiceOutcome::TransferFailed:
+            if (listResends_ < kListResendLimit) {
+                ++listResends_;
+                scheduleOnce([this](float) { gradeList_->resend(); }, kListResendPause, kResendKey);
+                return;
+            }
+            CloseLoading();
+            ShowPrompt(utf82gbk(msg::kNetworkUnavailable), 3);
+            return;
+        case ServiceOutcome::Empty:
+            CloseLoading();
+            return;
+        case ServiceOutcome::Success:
+            break;
+        default:
+            CloseLoading();
+            ShowPrompt(utf82gbk(msg::kListUnreadable), 2);
+            return;
+    }
+    const std::string& bookKey = GetSQLData()->bookKey;
+    for (const auto& element : answer.json->GetArray()) {
+        SGradeList record;
+        record.books = JsonText(element, "db");
+        const std::string img = JsonText(element, "img");
+        record.name = JsonText(element, "name");
+        record.address = JsonText(element, "uri");
+        if (record.books.empty() || img.empty() || record.name.empty() || record.address.empty()) {
+            continue;
+        }
+        record.picture = getDownloadRes(img);
+        record.availability = !bookKey.empty() && record.books.find(bookKey) != std::string::npos
+                                  ? 1
+                                  : CheckAppInstallation(record.name);
+        AddDownload(img, record.picture);
+        waiting_.push_back(record.picture);
+        records_.push_back(record);
+    }
+    schedule([this](float dt) { LoadData(dt); }, 1.0f, kLoadTimer);
+}
+
+void GradeManageScene::retryFailedPictures() {
+    for (const std::string& picture : waiting_) {
+        if (isDownloadi(picture) != SDownloadRes::Failed) {
+            continue;
+        }
+        auto it = std::find_if(pictureRetries_.begin(), pictureRetries_.end(),
+                               [&picture](const auto& entry) { return entry.first == picture; });
+        if (it == pictureRetries_.end()) {
+            it = pictureRetries_.insert(pictureRetries_.end(), {picture, 0});
+        }
+        if (it->second < kPictureRetryLimit) {
+            ++it->second;
+            RestDownload(picture);
+            continue;
+        }
+        engine::log("GradeManageScene: picture %s not available, application left out",
+                    picture.c_str());
+        picturesGivenUp_ = true;
+        std::erase_if(records_,
+                      [&picture](const SGradeList& record) { return record.picture == picture; });
+    }
+    std::erase_if(waiting_, [this](const std::string& picture) {
+        return isDownload(picture) ||
+               std::none_of(records_.begin(), records_.end(),
+                            [&picture](const SGradeList& r) { return r.picture == picture; });
+    });
+}
+
+void GradeManageScene::LoadData(float /*dt*/) {
+    retryFailedPictures();
+    if (!waiting_.empty()) {
+        return;
+    }
+    unschedule(kLoadTimer);
+    layOut();
+}
+
+void GradeManageScene::UnitPoint(int index, float& fx, float& fy) {
+    const int column = index % 3;
+    const int row = (index / 3) % 2;
+    if (isPhone()) {
+        fx = 0.43f + 0.55f * static_cast<float>(column);
+        fy = row == 0 ? 1.37f : 0.71f;
+    } else {
+        fx = 0.33f + 0.65f * static_cast<float>(column);
+        fy = row == 0 ? 1.35f : 0.67f;
+    }
+}
+
+void GradeManageScene::layOut() {
+    const engine::Vec2 centre = screenCentre();
+    const bool phone = isPhone();
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        SGradeList& record = records_[i];
+        const std::string suffix = std::to_string(i);
+        float fx = 0;
+        float fy = 0;
+        UnitPoint(static_cast<int>(i), fx, fy);
+        auto picture = engine::ImageView::create(record.picture);
+        picture->setName("grade_image_" + suffix);
+        picture->setPosition(centre.x * fx, centre.y * fy);
+        if (phone) {
+            picture->setScale(kPhoneScale);
+        }
+        addChild(picture, 2);
+        record.button = nullptr;
+        switch (record.availability) {
+            case 1: {
+                auto mark = engine::ImageView::create("existing.png");
+                mark->setName("grade_existing_" + suffix);
+                const float mx = phone ? fx - 0.15f : fx - 0.17f;
+                const float my = phone ? fy + 0.16f : fy + 0.14f;
+                mark->setPosition(centre.x * mx, centre.y * my);
+                addChild(mark, 2);
+                break;
+            }
+            case 2:
+            case 0: {
+                const bool installed = record.availability == 2;
+                auto button = engine::Button::create(installed ? "bookmanage_open.png"
+                                                               : "bookmanage_download.png");
+                button->setName((installed ? "grade_open_" : "grade_download_") + suffix);
+                button->setPosition(centre.x * (fx + 0.1f), centre.y * (fy - 0.1f));
+                button->addTouchEventListener(
+                    [this, installed](engine::Widget* sender, engine::TouchEventType type) {
+                        if (installed) {
+                            OpenAppEvent(sender, static_cast<int>(type));
+                        } else {
+                            DownloadEvent(sender, static_cast<int>(type));
+                        }
+                    });
+                record.button = button.get();
+                addChild(button, 2);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    CloseLoading();
+    ShowPrompt(utf82gbk(records_.empty() && picturesGivenUp_ ? msg::kListUnreadable : kLoaded), 2);
+    laidOut_ = true;
+}
+
+const GradeManageScene::SGradeList* GradeManageScene::recordOf(const engine::Widget* button) const {
+    for (const SGradeList& record : records_) {
+        if (record.button && record.button == button) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+void GradeManageScene::DownloadEvent(engine::Widget* sender, int type) {
+    if (!ended(type)) {
+        return;
+    }
+    GetSQLData()->PlayButtonDownSound1();
+    if (const SGradeList* record = recordOf(sender)) {
+        DownloadApp(record->address);
+    }
+}
+
+void GradeManageScene::OpenAppEvent(engine::Widget* sender, int type) {
+    if (!ended(type)) {
+        return;
+    }
+    GetSQLData()->PlayButtonDownSound1();
+    const SGradeList* record = recordOf(sender);
+    if (!record) {
+        return;
+    }
+    // This program steps aside for the other one, but only once that one is really up.
+    if (OpenApp(record->name)) {
+        engine::Director::instance().end();
+    } else {
+        engine::log("GradeManageScene: application %s could not be opened", record->name.c_str());
+    }
+}
+
+void GradeManageScene::goBack() {
+    auto& director = engine::Director::instance();
+    // Pushed over the edition list, which is still there: go back to it rather than pile a
+    // new one on the stack.
+    if (director.getSceneCount() > 1) {
+        director.popScene();
+    } else {
+        director.replaceScene(BookManageScene::createScene());
+    }
+}
+
+void GradeManageScene::ReturnButtonEvent(engine::Widget* /*sender*/, int type) {
+    if (!ended(type)) {
+        return;
+    }
+    GetSQLData()->PlayButtonDownSound1();
+    goBack();
+}
+
+void GradeManageScene::LoadKeyReturnEvent(int keyCode) {
+    if (keyCode != engine::KeyCode::Back) {
+        return;
+    }
+    GetSQLData()->PlayButtonDownSound1();
+    goBack();
+}
+
+void GradeManageScene::UpdateTimingTime(float dt) {
+    OffPromptTime(dt);
+}

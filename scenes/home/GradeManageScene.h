@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/ui/MessageBox.h"
+#include "net/HttpDownloadRes.h"
+#include "net/ServiceAnswer.h"
+
+class ServiceRequest;
+
+namespace engine {
+class Scene;
+class Widget;
+}  // namespace engine
+
+// The applications of one edition, each with its picture and a mark: this program already
+// covers it, an open button when it is installed, or a download button. Pushed over the
+// edition list.
+class GradeManageScene : public HttpDownloadRes, public MessageBox {
+  public:
+    // One application, in list order.
+    struct SGradeList {
+        std::string picture;  // file name of the picture (after the address's last "/")
+        std::string name;     // identifier under which it is tested for and opened
+        std::string address;  // where it is downloaded from
+        std::string books;    // the book keys of the textbooks it covers
+        engine::Widget* button = nullptr;
+        int availability = 0;  // 1 covered here, 2 installed, 0 not installed
+    };
+
+    static constexpr int kListResendLimit = 3;
+    static constexpr float kListResendPause = 2.0f;
+    static constexpr int kPictureRetryLimit = 2;
+
+    GradeManageScene();
+    ~GradeManageScene() override;
+
+    static std::shared_ptr<GradeManageScene> create();
+    // A scene holding a new list of the edition's applications (for the tour of scenes).
+    static std::shared_ptr<engine::Scene> createScene(const std::string& edition);
+    bool init() override;
+
+    void LoadHttpGradeListData(const std::string& edition);
+    void LoadData(float dt);
+    static void UnitPoint(int index, float& fx, float& fy);
+    static std::string getDownloadRes(const std::string& address);
+    // 2 when the application is installed, else 0.
+    static int CheckAppInstallation(const std::string& name);
+    static void DownloadApp(const std::string& address);
+    // True when the application was brought up.
+    static bool OpenApp(const std::string& name);
+    void DownloadEvent(engine::Widget* sender, int type);
+    void OpenAppEvent(engine::Widget* sender, int type);
+    void ReturnButtonEvent(engine::Widget* sender, int type);
+    void LoadKeyReturnEvent(int keyCode);
+    void UpdateTimingTime(float dt);
+    void onHttpRequestGetGradeList(const ServiceAnswer& answer);
+
+    // --- for the tests ----------------------------------------------------------------------
+    const std::vector<SGradeList>& records() const { return records_; }
+    bool isLaidOut() const { return laidOut_; }
+
+  private:
+    void retryFailedPictures();
+    void layOut();
+    void goBack();
+    const SGradeList* recordOf(const engine::Widget* button) const;
+
+    std::unique_ptr<ServiceRequest> gradeList_;
+    std::vector<SGradeList> records_;
+    std::vector<std::string> waiting_;
+    std::vector<std::pair<std::string, int>> pictureRetries_;
+    int listResends_ = 0;
+    bool laidOut_ = false;
+    bool picturesGivenUp_ = false;
+};

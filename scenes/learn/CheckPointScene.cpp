@@ -1,0 +1,32 @@
+#include "scenes/learn/CheckPointScene.h"
+
+#include "engine/core/Scene.h"
+#include "scenes/home/LoginScene.h"
+#include "scenes/learn/XueScene.h"
+
+CheckPointScene::CheckPointScene() : UnitMap(family()) {}
+
+UnitMapFamily CheckPointScene::family() {
+    UnitMapFamily family;
+    family.name = "CheckPointScene";
+    family.returnScene = [] { return LoginScene::createScene(); };
+    family.unitScene = [] { return XueScene::createScene(); };
+    family.unitOpening = UnitMapFamily::Opening::Replace;
+    return family;
+}
+
+std::shared_ptr<engine::Scene> CheckPointScene::createScene() {
+    auto scene = engine::Scene::create();
+    if (auto layer = create()) {
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+std::shared_ptr<CheckPointScene> CheckPointScene::create() {
+    auto layer = std::make_shared<CheckPointScene>();
+    if (!layer->init()) {
+        return nullptr;
+    }
+    return layer;
+}

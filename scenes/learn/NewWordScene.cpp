@@ -1,0 +1,270 @@
+#include "scenes/learn/NewWordScene.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "common/TextUtil.h"
+#include "data/SQLData.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Events.h"
+#include "engine/core/Scene.h"
+#include "engine/gfx/Label.h"
+#include "engine/io/AudioPlayer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
+#include "scenes/home/LoginScene.h"
+#include "scenes/learn/XueScene.h"
+
+namespace {
+
+constexpr char kLayoutFile[] = "NewWordScene.json";
+constexpr char kRowImage[] = "ListViewImage.png";
+constexpr char kDeleteImage[] = "remove_newword_button.png";
+constexpr char kTextFont[] = "MSYH.ttf";
+constexpr char kPhoneticFont[] = "font_44.fnt";
+constexpr char kMusic[] = "Background.mp3";
+constexpr char kBookName[] = "生词本";
+// "您的生词本没有单词！"
+constexpr char kEmptyBookGbk[] =
+    "\xC4\xFA\xB5\xC4\xC9\xFA\xB4\xCA\xB1\xBE\xC3\xBB\xD3\xD0\xB5\xA5\xB4\xCA\xA3\xA1";
+
+constexpr engine::Color4B kBackground{228, 242, 245, 255};
+constexpr engine::Color4B kBlack{0, 0, 0, 255};
+constexpr float kRowHeight = 100;
+constexpr float kRowTextY = 20;
+constexpr float kTextSize = 38;
+constexpr float kDeleteScale = 0.7f;
+constexpr int kLayoutZOrder = 1;
+
+constexpr std::size_t kShortTextBytes = 20;
+constexpr std::size_t kCutAfterByte = 15;
+
+bool isEnded(engine::TouchEventType type) {
+    return type == engine::TouchEventType::Ended;
+}
+
+std::shared_ptr<engine::Text> rowText(const std::string& text, const std::string& name, float x) {
+    auto label = engine::Text::create(text, kTextFont, kTextSize);
+    label->setName(name);
+    label->setTextColor(kBlack);
+    label->setAnchorPoint(engine::Vec2(0, 0));
+    label->setPosition(x, kRowTextY);
+    return label;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Scene> NewWordScene::createScene() {
+    auto scene = engine::Scene::create();
+    if (auto layer = create()) {
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+std::shared_ptr<NewWordScene> NewWordScene::create() {
+    auto layer = std::make_shared<NewWordScene>();
+    if (!layer->init()) {
+        return nullptr;
+    }
+    return layer;
+}
+
+bool NewWordScene::init() {
+    const engine::Size visible = engine::Director::instance().getVisibleSize();
+    if (!engine::LayerColor::init(kBackground, visible.width, visible.height)) {
+        return false;
+    }
+    data_ = GetSQLData();
+
+    LoadMessageBox(this, [this](engine::Widget* sender, engine::TouchEventType type) {
+        OffMessageBox(sender, type);
+    });
+
+    auto root = engine::LayoutReader::load(kLayoutFile);
+    if (!root) {
+        return false;
+    }
+    engine::Widget* layout = root.get();
+    addChild(std::move(root), kLayoutZOrder);
+
+    if (auto* button = engine::Widget::requireWidget(layout, "return_home_button", kLayoutFile)) {
+        button->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
+            ReturnHomeButtonEvent(sender, type);
+        });
+    }
+    if (auto* button = engine::Widget::requireWidget(layout, "all_clear_button", kLayoutFile)) {
+        button->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
+            AllClearButtonEvent(sender, type);
+        });
+    }
+    if (auto* button = engine::Widget::requireWidget(layout, "study_button", kLayoutFile)) {
+        button->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
+            StudyButtonEvent(sender, type);
+        });
+    }
+    listView_ =
+        engine::Widget::requireWidgetAs<engine::ListView>(layout, "NewWord_ListView", kLayoutFile);
+
+    CreateListViewData();
+
+    if (!engine::audio().isMusicPlaying() && data_->musicOn) {
+        engine::audio().playMusic(kMusic, true);
+    }
+    CreateKeyReturnt();
+    return true;
+}
+
+void NewWordScene::CreateKeyReturnt() {
+    engine::KeyboardListener keys;
+    keys.onKeyReleased = [this](int keyCode) { LoadKeyReturnEvent(keyCode); };
+    engine::Director::instance().getEventDispatcher().addKeyboardListener(this, keys);
+}
+
+std::string NewWordScene::setTextSize(const std::string& text) {
+    if (text.size() <= kShortTextBytes) {
+        return text;
+    }
+    // A byte with the high bit starts a three-byte character (the Chinese meanings); every
+    // other byte stands alone. Copying stops after the character that ends past byte 15.
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[end]);
+        end = std::min(end + ((lead & 0x80) ? 3 : 1), text.size());
+        if (end - 1 > kCutAfterByte) {
+            break;
+        }
+    }
+    // Transcriptions hold two-byte letters, so the three-byte steps can stop inside one:
+    // finish that character rather than show a broken one.
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        ++end;
+    }
+    return text.substr(0, end) + "...";
+}
+
+void NewWordScene::CreateListViewData() {
+    rows_.clear();
+    if (!listView_) {
+        return;
+    }
+    const float listWidth = listView_->getContentSize().width;
+    const float bx = listWidth * 0.5f + engine::Director::instance().getVisibleOrigin().x;
+    const std::vector<SWord> words = data_->newWords.words();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const SWord& word = words[i];
+        const std::string n = std::to_string(i);
+        auto row = engine::Layout::create();
+        row->setName("newword_row_" + n);
+        row->setContentSize(engine::Size(0, kRowHeight));
+        if (i % 2 == 1) {
+            auto background = engine::ImageView::create(kRowImage);
+            background->setName("newword_row_background_" + n);
+            background->setAnchorPoint(engine::Vec2(0, 0));
+            row->addChild(background);
+        }
+
+        row->addChild(rowText(setTextSize(word.word), "newword_word_" + n, bx * 0.2f));
+
+        auto phonetic =
+            engine::Label::createWithBMFont(kPhoneticFont, symbol(setTextSize(word.phonetic)));
+        phonetic->setName("newword_phonetic_" + n);
+        phonetic->setAlignment(engine::TextHAlignment::Right);
+        phonetic->setAnchorPoint(engine::Vec2(0, 0));
+        phonetic->setPosition(bx * 0.75f, kRowTextY);
+        row->addChild(phonetic);
+
+        row->addChild(rowText(setTextSize(word.meaning), "newword_meaning_" + n, bx * 1.25f));
+
+        auto remove = engine::Button::create(kDeleteImage);
+        remove->setName("newword_delete_button_" + n);
+        remove->setAnchorPoint(engine::Vec2(0, 0));
+        remove->setScale(kDeleteScale);
+        remove->setPosition(bx * 1.8f, kRowTextY);
+        remove->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
+            DeleteButtonEvent(sender, type);
+        });
+        rows_.push_back(SNewWordListView{remove.get(), word.word});
+        row->addChild(std::move(remove));
+
+        listView_->pushBackCustomItem(std::move(row));
+    }
+}
+
+void NewWordScene::DeleteButtonEvent(engine::Widget* sender, engine::TouchEventType type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    data_->PlayButtonDownSound1();
+    auto row = std::find_if(rows_.begin(), rows_.end(),
+                            [sender](const SNewWordListView& r) { return r.button == sender; });
+    if (row == rows_.end()) {
+        return;
+    }
+    data_->newWords.DeleteNewWord(row->word);
+    if (listView_) {
+        listView_->removeAllItems();
+    }
+    CreateListViewData();
+}
+
+void NewWordScene::AllClearButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    data_->PlayButtonDownSound1();
+    if (listView_) {
+        listView_->removeAllItems();
+    }
+    for (const SNewWordListView& row : rows_) {
+        data_->newWords.DeleteNewWord(row.word);
+    }
+    rows_.clear();
+}
+
+void NewWordScene::StudyButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    data_->PlayButtonDownSound1();
+    const std::vector<SWord> words = data_->newWords.words();
+    if (words.empty()) {
+        ShowMessageBox(kEmptyBookGbk, kBlack);
+        return;
+    }
+    data_->OpenUnitXue(words, kBookName);
+    // The learning scene goes back by replacing itself with a new book scene, which reads
+    // the book afresh.
+    engine::Director::instance().pushScene(XueScene::createScene(1));
+}
+
+void NewWordScene::ReturnHomeButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    data_->PlayButtonDownSound1();
+    leave();
+}
+
+void NewWordScene::LoadKeyReturnEvent(int keyCode) {
+    if (keyCode == engine::KeyCode::Back) {
+        leave();
+    }
+}
+
+void NewWordScene::leave() {
+    engine::Director::instance().replaceScene(LoginScene::createScene());
+}
+
+void NewWordScene::OffMessageBox(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    AllCloseMessageBox();
+    data_->PlayButtonDownSound1();
+}

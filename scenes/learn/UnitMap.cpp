@@ -1,0 +1,454 @@
+#include "scenes/learn/UnitMap.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "common/DisplayClass.h"
+#include "data/SQLData.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Events.h"
+#include "engine/core/Scene.h"
+#include "engine/io/AudioPlayer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutReader.h"
+#include "engine/ui/PageView.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+constexpr char kLayoutFile[] = "CheckPoint.json";
+constexpr char kOverlayImage[] = "background_transparent.png";
+constexpr char kPointImage[] = "CheckPointNoSelect.png";
+constexpr char kPointSelectedImage[] = "CheckPointSelect.png";
+constexpr char kUnitImage[] = "unit_button.png";
+constexpr char kUnitPressedImage[] = "unit_button_down.png";
+constexpr char kLabelFont[] = "arial.ttf";
+constexpr char kMusic[] = "Background.mp3";
+// "加载数据..."
+constexpr char kLoadingTextGbk[] = "\xBC\xD3\xD4\xD8\xCA\xFD\xBE\xDD...";
+
+constexpr engine::Color4B kBackground{228, 242, 245, 255};
+constexpr engine::Color4B kUnitLabelColour{141, 84, 19, 255};
+constexpr engine::Color4B kWordNumColour{0, 0, 0, 255};
+constexpr engine::Size kLabelBox{240, 160};
+
+constexpr int kLayoutZOrder = 1;
+constexpr int kPointZOrder = 5;
+constexpr int kOverlayZOrder = 9;
+constexpr int kUnitButtonZOrder = 1;
+constexpr int kUnitLabelZOrder = 2;
+constexpr float kPointGap = 10;
+constexpr float kOverlayScale = 100;
+
+constexpr float kFirstLoadDelay = 1;
+constexpr float kSwitchLoadDelay = 2;
+constexpr char kUpdateDataKey[] = "UnitMap::UpdateData";
+// The login layer keeps a once-a-second timer of its own; this one must not replace it.
+constexpr char kTimingKey[] = "UnitMap::UpdateTimingTime";
+
+using SelectHandler = void (UnitMap::*)(engine::Widget*, engine::TouchEventType);
+constexpr SelectHandler kSelectHandlers[UnitMap::kUnitsPerPage] = {
+    &UnitMap::CheckPointSelectEvent1, &UnitMap::CheckPointSelectEvent2,
+    &UnitMap::CheckPointSelectEvent3, &UnitMap::CheckPointSelectEvent4,
+    &UnitMap::CheckPointSelectEvent5, &UnitMap::CheckPointSelectEvent6,
+    &UnitMap::CheckPointSelectEvent7, &UnitMap::CheckPointSelectEvent8};
+
+bool isEnded(engine::TouchEventType type) {
+    return type == engine::TouchEventType::Ended;
+}
+
+// The centre of the visible area: positions made in code are factors of it.
+engine::Vec2 visibleCentre() {
+    const auto& director = engine::Director::instance();
+    const engine::Size size = director.getVisibleSize();
+    const engine::Vec2 origin = director.getVisibleOrigin();
+    return {size.width * 0.5f + origin.x, size.height * 0.5f + origin.y};
+}
+
+int column(int i) {
+    return i % UnitMap::kColumns;
+}
+
+bool upperRow(int i) {
+    return (i / UnitMap::kColumns) % 2 == 0;
+}
+
+void show(engine::Node* node, bool visible) {
+    if (node) {
+        node->setVisible(visible);
+    }
+}
+
+}  // namespace
+
+UnitMap::UnitMap(UnitMapFamily family) : family_(std::move(family)) {}
+
+bool UnitMap::init() {
+    auto& director = engine::Director::instance();
+    const engine::Size visible = director.getVisibleSize();
+    if (!engine::LayerColor::init(kBackground, visible.width, visible.height)) {
+        return false;
+    }
+    data_ = GetSQLData();
+
+    CreateLoading(this);
+    LoadMessageBox(this, [this](engine::Widget* sender, engine::TouchEventType type) {
+        offMessageBoxButtonEvent(sender, type);
+    });
+    if (!LoginLayer::init()) {
+        return false;
+    }
+
+    auto root = engine::LayoutReader::load(kLayoutFile);
+    if (!root) {
+        return false;
+    }
+    engine::Widget* layout = root.get();
+    addChild(std::move(root), kLayoutZOrder);
+
+    returnButton_ =
+        engine::Widget::requireWidgetAs<engine::Button>(layout, "return_home_button", kLayoutFile);
+    upBookButton_ =
+        engine::Widget::requireWidgetAs<engine::Button>(layout, "upbook_button", kLayoutFile);
+    upBookSelectImage_ = engine::Widget::requireWidget(layout, "upbook_select_Image", kLayoutFile);
+    downBookButton_ =
+        engine::Widget::requireWidgetAs<engine::Button>(layout, "downbook_button", kLayoutFile);
+    downBookSelectImage_ =
+        engine::Widget::requireWidget(layout, "downbook_select_image", kLayoutFile);
+    pageView_ = engine::Widget::requireWidgetAs<engine::PageView>(layout, "pageview_checkpoint",
+                                                                  kLayoutFile);
+    if (returnButton_) {
+        if (!family_.returnButtonImage.empty()) {
+            returnButton_->loadTextures(family_.returnButtonImage, family_.returnButtonImage, "");
+        }
+        returnButton_->addTouchEventListener(
+            [this](engine::Widget* sender, engine::TouchEventType type) {
+                ReturnHomeButtonEvent(sender, type);
+            });
+    }
+    if (upBookButton_) {
+        upBookButton_->addTouchEventListener(
+            [this](engine::Widget* sender, engine::TouchEventType type) {
+                UpBookButtonEvent(sender, type);
+            });
+    }
+    if (downBookButton_) {
+        downBookButton_->addTouchEventListener(
+            [this](engine::Widget* sender, engine::TouchEventType type) {
+                DownBookButtonEvent(sender, type);
+            });
+    }
+    if (pageView_) {
+        pageView_->addEventListener(
+            [this](engine::PageView* sender, int type) { pageViewEvent(sender, type); });
+    }
+
+    const engine::Vec2 centre = visibleCentre();
+    auto overlay = engine::ImageView::create(kOverlayImage);
+    overlay->setName("loading_overlay");
+    overlay->setPosition(centre);
+    overlay->setScale(kOverlayScale);
+    overlay_ = overlay.get();
+    addChild(std::move(overlay), kOverlayZOrder);
+
+    shownUp_ = data_->isUpBook;
+    overlay_->setVisible(true);
+    ShowLoading(kLoadingTextGbk);
+    scheduleOnce([this](float dt) { UpdateData(dt); }, kFirstLoadDelay, kUpdateDataKey);
+
+    if (!engine::audio().isMusicPlaying() && data_->musicOn) {
+        engine::audio().playMusic(kMusic, true);
+    }
+
+    schedule([this](float dt) { UpdateTimingTime(dt); }, 1.0f, kTimingKey);
+    CreateKeyReturnt();
+    return true;
+}
+
+void UnitMap::CreateKeyReturnt() {
+    engine::KeyboardListener keys;
+    keys.onKeyReleased = [this](int keyCode) { LoadKeyReturnEvent(keyCode); };
+    engine::Director::instance().getEventDispatcher().addKeyboardListener(this, keys);
+}
+
+void UnitMap::UpdateData(float /*dt*/) {
+    UpdateUpDownBooK(shownUp_);
+    CloseLoading();
+    show(overlay_, false);
+}
+
+void UnitMap::UpdateTimingTime(float dt) {
+    OffPromptTime(dt);
+}
+
+void UnitMap::UpdateUpDownBooK(bool up) {
+    data_->setUpDownData(up);
+    show(upBookSelectImage_, up);
+    show(downBookButton_, up);
+    show(downBookSelectImage_, !up);
+    show(upBookButton_, !up);
+
+    unitCount_ = std::max(0, up ? data_->upUnitCount : data_->downUnitCount);
+    // Pages start only at units 0, 8, ..., 40: a unit after the 48th would land on top of
+    // one of the sixth page and open that one, so the map stops at 48.
+    const int shownUnits = std::min(unitCount_, kMaxPages * kUnitsPerPage);
+    pageCount_ = (shownUnits + kUnitsPerPage - 1) / kUnitsPerPage;
+
+    if (pageView_) {
+        pageView_->removeAllPages();
+        const engine::Size pageSize = engine::Director::instance().getVisibleSize();
+        std::shared_ptr<engine::Layout> page;
+        for (int i = 0; i < shownUnits; ++i) {
+            if (i % kUnitsPerPage == 0) {
+                page = engine::Layout::create();
+                page->setContentSize(pageSize);
+                pageView_->addPage(page);
+            }
+            addUnit(*page, i);
+        }
+    }
+
+    CratePageViewPointImage(pageCount_);
+    if (!pageView_) {
+        return;
+    }
+    SetPageViewPointImage(static_cast<int>(pageView_->getCurrentPageIndex()));
+    const int stored = data_->getBookPageViewPos(pageKey(up));
+    pageView_->scrollToPage(static_cast<std::size_t>(std::max(0, stored)));
+}
+
+void UnitMap::addUnit(engine::Layout& page, int i) {
+    const engine::Size size = page.getContentSize();
+    const engine::Vec2 origin = engine::Director::instance().getVisibleOrigin();
+    const float cx = size.width * 0.5f + origin.x;
+    const float cy = size.height * 0.5f + origin.y;
+    const std::string number = std::to_string(i + 1);
+    float fx = 0;
+    float fy = 0;
+
+    auto button = engine::Button::create(kUnitImage, kUnitPressedImage);
+    button->setName("unit_button_" + number);
+    UnitPoint(i, fx, fy);
+    button->setPosition(cx * fx, cy * fy);
+    const SelectHandler handler = kSelectHandlers[i % kUnitsPerPage];
+    button->addTouchEventListener(
+        [this, handler](engine::Widget* sender, engine::TouchEventType type) {
+            (this->*handler)(sender, type);
+        });
+    page.addChild(button, kUnitButtonZOrder);
+
+    const bool pad = data_->deviceClass == E_Display_Pad;
+    auto label = engine::Text::create(unitLabelText(i), kLabelFont, pad ? 58.0f : 48.0f);
+    label->setName("unit_label_" + number);
+    label->setTextAreaSize(kLabelBox);
+    label->setTextHorizontalAlignment(engine::TextHAlignment::Center);
+    label->setTextVerticalAlignment(engine::TextVAlignment::Center);
+    label->setTextColor(kUnitLabelColour);
+    UnitNumPoint(i, fx, fy);
+    label->setPosition(cx * fx, cy * fy);
+    page.addChild(label, kUnitLabelZOrder);
+
+    const int words = shownUp_ ? data_->getBookUpUnitWordNum(i) : data_->getBookDownUnitWordNum(i);
+    auto count = engine::Text::create(std::to_string(words), kLabelFont, 32.0f);
+    count->setName("unit_word_num_" + number);
+    count->setTextAreaSize(kLabelBox);
+    count->setTextHorizontalAlignment(engine::TextHAlignment::Center);
+    count->setTextVerticalAlignment(engine::TextVAlignment::Center);
+    count->setTextColor(kWordNumColour);
+    WordNumPoint(i, fx, fy);
+    count->setPosition(cx * fx, cy * fy);
+    page.addChild(count, kUnitLabelZOrder);
+}
+
+std::string UnitMap::unitLabelText(int unitIndex) {
+    char text[32];
+    if (unitIndex < 9) {
+        std::snprintf(text, sizeof text, "UNIT:0%d", unitIndex + 1);
+    } else {
+        std::snprintf(text, sizeof text, "UNIT:%d", unitIndex + 1);
+    }
+    return text;
+}
+
+void UnitMap::UnitPoint(int i, float& fx, float& fy) const {
+    fx = 0.33f + 0.45f * static_cast<float>(column(i));
+    fy = upperRow(i) ? 1.32f : 0.63f;
+}
+
+void UnitMap::UnitNumPoint(int i, float& fx, float& fy) const {
+    const bool pad = data_->deviceClass == E_Display_Pad;
+    fx = (pad ? 0.34f : 0.365f) + 0.45f * static_cast<float>(column(i));
+    fy = upperRow(i) ? 1.4f : 0.71f;
+}
+
+void UnitMap::WordNumPoint(int i, float& fx, float& fy) const {
+    const bool pad = data_->deviceClass == E_Display_Pad;
+    fx = 0.49f + 0.45f * static_cast<float>(column(i));
+    if (upperRow(i)) {
+        fy = pad ? 1.087f : 1.025f;
+    } else {
+        fy = pad ? 0.4f : 0.335f;
+    }
+}
+
+void UnitMap::CratePageViewPointImage(int pages) {
+    for (engine::ImageView* point : pointImages_) {
+        point->removeFromParent();
+    }
+    pointImages_.clear();
+    selectedPoint_ = -1;
+    if (pages <= 0) {
+        return;
+    }
+    const engine::Vec2 centre = visibleCentre();
+    float x = 0;
+    for (int p = 0; p < pages; ++p) {
+        auto point = engine::ImageView::create(kPointImage);
+        const float w = point->getContentSize().width;
+        if (p == 0) {
+            const float n = static_cast<float>(pages - 1);
+            x = centre.x - (w * 0.5f * n + kPointGap * n);
+        } else {
+            x += w + kPointGap;
+        }
+        point->setName("page_point_" + std::to_string(p));
+        point->setPosition(x, centre.y * 0.2f);
+        pointImages_.push_back(point.get());
+        addChild(std::move(point), kPointZOrder);
+    }
+}
+
+void UnitMap::SetPageViewPointImage(int page) {
+    if (pointImages_.empty() || page < 0 || page >= static_cast<int>(pointImages_.size()) ||
+        page == selectedPoint_) {
+        return;
+    }
+    for (int p = 0; p < static_cast<int>(pointImages_.size()); ++p) {
+        pointImages_[static_cast<std::size_t>(p)]->loadTexture(p == page ? kPointSelectedImage
+                                                                         : kPointImage);
+    }
+    selectedPoint_ = page;
+}
+
+std::string UnitMap::pageKey(bool up) const {
+    return (up ? "up-" : "down-") + family_.name;
+}
+
+void UnitMap::pageViewEvent(engine::PageView* sender, int type) {
+    if (type != static_cast<int>(engine::PageViewEventType::Turning) || !sender) {
+        return;
+    }
+    const int page = static_cast<int>(sender->getCurrentPageIndex());
+    SetPageViewPointImage(page);
+    data_->setBookPageViewPos(page, pageKey(data_->isUpBook));
+}
+
+void UnitMap::UpBookButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    data_->PlayButtonDownSound1();
+    switchVolume(true);
+}
+
+void UnitMap::DownBookButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    data_->PlayButtonDownSound1();
+    switchVolume(false);
+}
+
+void UnitMap::switchVolume(bool up) {
+    shownUp_ = up;
+    show(overlay_, true);
+    if (pageView_) {
+        pageView_->removeAllPages();
+    }
+    ShowLoading(kLoadingTextGbk);
+    scheduleOnce([this](float dt) { UpdateData(dt); }, kSwitchLoadDelay, kUpdateDataKey);
+}
+
+void UnitMap::CheckPointSelectEvent1(engine::Widget*, engine::TouchEventType type) {
+    CheckPointSelect(1, type);
+}
+void UnitMap::CheckPointSelectEvent2(engine::Widget*, engine::TouchEventType type) {
+    CheckPointSelect(2, type);
+}
+void UnitMap::CheckPointSelectEvent3(engine::Widget*, engine::TouchEventType type) {
+    CheckPointSelect(3, type);
+}
+void UnitMap::CheckPointSelectEvent4(engine::Widget*, engine::TouchEventType type) {
+    CheckPointSelect(4, type);
+}
+void UnitMap::CheckPointSelectEvent5(engine::Widget*, engine::TouchEventType type) {
+    CheckPointSelect(5, type);
+}
+void UnitMap::CheckPointSelectEvent6(engine::Widget*, engine::TouchEventType type) {
+    CheckPointSelect(6, type);
+}
+void UnitMap::CheckPointSelectEvent7(engine::Widget*, engine::TouchEventType type) {
+    CheckPointSelect(7, type);
+}
+void UnitMap::CheckPointSelectEvent8(engine::Widget*, engine::TouchEventType type) {
+    CheckPointSelect(8, type);
+}
+
+void UnitMap::CheckPointSelect(int k, engine::TouchEventType type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    data_->PlayButtonDownSound1();
+    const int page = pageView_ ? static_cast<int>(pageView_->getCurrentPageIndex()) : 0;
+    data_->OpenUnitXue(page * kUnitsPerPage + (k - 1));
+    if (!family_.unitScene) {
+        return;
+    }
+    auto scene = family_.unitScene();
+    if (!scene) {
+        return;
+    }
+    auto& director = engine::Director::instance();
+    if (family_.unitOpening == UnitMapFamily::Opening::Push) {
+        director.pushScene(std::move(scene));
+    } else {
+        director.replaceScene(std::move(scene));
+    }
+}
+
+void UnitMap::ReturnHomeButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    data_->PlayButtonDownSound1();
+    leave();
+}
+
+void UnitMap::LoadKeyReturnEvent(int keyCode) {
+    if (keyCode != engine::KeyCode::Back) {
+        return;
+    }
+    leave();
+}
+
+void UnitMap::leave() {
+    if (!family_.returnScene) {
+        return;
+    }
+    if (auto scene = family_.returnScene()) {
+        engine::Director::instance().replaceScene(std::move(scene));
+    }
+}
+
+void UnitMap::offMessageBoxButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!isEnded(type)) {
+        return;
+    }
+    data_->PlayButtonDownSound1();
+    AllCloseMessageBox();
+}

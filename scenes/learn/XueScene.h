@@ -1,0 +1,197 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Types.h"
+#include "engine/ui/Widget.h"
+#include "net/ServiceAnswer.h"
+#include "scenes/account/LoginLayer.h"
+#include "scenes/learn/SSelectKaButtonData.h"
+
+class ServiceRequest;
+class SQLData;
+
+namespace engine {
+class Button;
+class Label;
+class Scene;
+class Text;
+}  // namespace engine
+
+// The word learning scene: every word of the current word list goes through a word card, a
+// meaning choice, a word choice and a spelling exercise with letter cards. Wrong answers and
+// hints collect the word as a wrong word; a bookmark keeps the next word of a unit. At the end
+// of the list a unit earns its points when nothing was wrong, and the result panel offers
+// the wrong words, the unit again, the next unit, the tests and the games.
+class XueScene : public LoginLayer {
+  public:
+    static std::shared_ptr<engine::Scene> createScene();
+    // The scene with the new-word-book flag already set (1: the list is the new-word book).
+    static std::shared_ptr<engine::Scene> createScene(int newWordBookFlag);
+    static std::shared_ptr<XueScene> create();
+    // The learning layer of a scene made by createScene(); null for any other scene.
+    static XueScene* fromScene(engine::Scene& scene);
+
+    bool init() override;
+
+    // 1 when the list being learned is the new-word book. The opener sets it right after
+    // creating the scene; the book is learned from its first word and keeps no bookmark.
+    void setNewWordBookFlag(int flag);
+    int getNewWordBookFlag() const { return newWordBookFlag_; }
+
+    // --- touch handlers (act on Ended unless said otherwise) --------------------------------
+    void ReturnButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void SondButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void GlSondButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void AddWordButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void RemoveWordButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void NextButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void PromptButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void NextWordButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    // The option and card handlers follow the finger (moved) and judge the drop (ended).
+    void SelectButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void SelectButton3Event(engine::Widget* sender, engine::TouchEventType type);
+    void SelectKaButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+
+    void OffMessageBoxButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OffTeachEvent(engine::Widget* sender, engine::TouchEventType type);
+    void RetXueButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void ContinueXueButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OKMessageBoxOKButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OffMessageBoxOKButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void ResErrorMessageBoxButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void ResUnitMessageBoxButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void NextUnitMessageBoxButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void TestUnitMessageBoxButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void HearingButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void DQQButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void DDSButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OffMessageBoxXueSceneButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    // The device back key (released): what the return button does, without its click.
+    void LoadKeyReturnEvent(int keyCode);
+
+    // --- timers -------------------------------------------------------------------------------
+    void UpdateMovedPos(float dt);
+    void UpdateTimingTime(float dt);
+    void ChangeXueScene(float dt);
+
+    // --- screens ------------------------------------------------------------------------------
+    void GotoWord();
+    void UpdateXueScene1();
+    void UpdateXueScene2();
+    void UpdateXueScene3();
+    void UpdateXueScene4();
+    void CheckXueScene4Win();
+    void ClearImageView();
+    void UpdateNewWord();
+    void HttpAddXueScore();
+    void onHttpRequestAddScore(const ServiceAnswer& answer);
+    void playSound(const std::string& path);
+
+    // The example sentence broken into lines of about 53 bytes at word boundaries.
+    static std::string WrapSentence(const std::string& sentence);
+
+    // --- for the registry's states and the tests --------------------------------------------
+    engine::Widget* getWordCardLayout() const { return screens_[0].root; }
+    engine::Widget* getMeaningLayout() const { return screens_[1].root; }
+    engine::Widget* getWordChoiceLayout() const { return screens_[2].root; }
+    engine::Widget* getSpellingLayout() const { return screens_[3].root; }
+    engine::Button* getMemoryButton() const { return memoryButton_; }
+    engine::Button* getPromptButton() const { return promptButton_; }
+    engine::Button* getNextWordButton() const { return nextWordButton_; }
+    engine::Button* getAddWordButton() const { return addWordButton_; }
+    engine::Button* getRemoveWordButton() const { return removeWordButton_; }
+    engine::Text* getUnitNameText() const { return unitName_; }
+    engine::Text* getCounterText() const { return counter_; }
+    engine::Text* getPetLabel() const { return petLabel_; }
+    engine::Text* getExampleText() const { return exampleText_; }
+    // The phonetic label of a screen (0 word card … 3 spelling).
+    engine::Label* getPhoneticLabel(int screen) const;
+    // The drop box of the meaning (1) or word (2) choice.
+    engine::Widget* getDropBox(int screen) const;
+    // The option buttons of the meaning (1) or word (2) choice, in layout order.
+    std::vector<engine::Button*> getOptionButtons(int screen) const;
+    const std::vector<SSelectKaButtonData>& getOptions() const { return options_; }
+    const std::vector<SSelectKaButtonData>& getDraggedOptions() const { return draggedOptions_; }
+    const std::vector<SSelectKaButtonData>& getCards() const { return cards_; }
+    const std::vector<SSelectKaButtonData>& getSlots() const { return slots_; }
+    const std::vector<SSelectKaButtonData>& getDraggedCards() const { return draggedCards_; }
+    int getHintCountdown() const { return hintCountdown_; }
+    int getResumeIndex() const { return resumeIndex_; }
+    bool isReviewing() const { return reviewing_; }
+    const ServiceRequest* getScoreRequest() const { return scoreRequest_.get(); }
+    // Which screen shows: 0 word card … 3 spelling; -1 when none does.
+    int visibleScreen() const;
+
+  private:
+    // One of the four screen layouts and the widgets the scene uses on it.
+    struct Screen {
+        std::string file;
+        engine::Widget* root = nullptr;
+        engine::Text* english = nullptr;
+        engine::Text* explain = nullptr;
+        engine::Widget* readEnglish = nullptr;
+        engine::Widget* petWin = nullptr;
+        engine::Widget* dropBox = nullptr;
+        engine::Label* phonetic = nullptr;
+        engine::Button* optionButtons[4] = {nullptr, nullptr, nullptr, nullptr};
+        engine::Text* optionLabels[4] = {nullptr, nullptr, nullptr, nullptr};
+        engine::Vec2 optionHomes[4];
+    };
+
+    void createFixedWidgets();
+    bool loadScreens();
+    bool loadScreen(int index, const std::string& file, int zOrder);
+    void addPhoneticLabel(Screen& screen, bool rightAligned);
+    void showScreen(int index);
+    // The word card of the current word, every exercise screen hidden and cleared.
+    void showWordCard();
+    void setPhonetic(Screen& screen, const std::string& phonetic);
+    void showUnitName();
+    void stopHint();
+    void prepareChoice(Screen& screen);
+    void dragOption(engine::Widget* sender, engine::TouchEventType type, int screen);
+    void dropOption(engine::Button* button, int screen);
+    void dropCard(engine::Button* button);
+    void followFinger(engine::Widget* sender, engine::TouchEventType type,
+                      std::vector<SSelectKaButtonData>& dragged,
+                      const std::vector<SSelectKaButtonData>& records);
+    void celebrate(engine::Node* parent, engine::Vec2 position);
+    void pushPlaceholder(const std::string& title);
+    void leave();
+    void showResult(bool hasMessage, const std::string& utf8Message, int score = 0);
+    // Milliseconds on the engine's clock, which the frames (and the tests' virtual time)
+    // follow.
+    static std::uint32_t NowMs();
+
+    SQLData* data_ = nullptr;
+    int newWordBookFlag_ = 0;
+    bool reviewing_ = false;
+    int resumeIndex_ = 0;
+    int hintCountdown_ = 0;
+    std::vector<SSelectKaButtonData> options_;
+    std::vector<SSelectKaButtonData> draggedOptions_;
+    std::vector<SSelectKaButtonData> cards_;
+    std::vector<SSelectKaButtonData> slots_;
+    std::vector<SSelectKaButtonData> draggedCards_;
+    // The button under the finger and where the finger took it, so a drag never jumps.
+    engine::Widget* heldButton_ = nullptr;
+    engine::Vec2 grabOffset_;
+    std::unique_ptr<ServiceRequest> scoreRequest_;
+
+    Screen screens_[4];
+    engine::Text* unitName_ = nullptr;
+    engine::Text* counter_ = nullptr;
+    engine::Button* returnButton_ = nullptr;
+    engine::Button* addWordButton_ = nullptr;
+    engine::Button* removeWordButton_ = nullptr;
+    engine::Button* memoryButton_ = nullptr;
+    engine::Button* promptButton_ = nullptr;
+    engine::Button* nextWordButton_ = nullptr;
+    engine::Text* petLabel_ = nullptr;
+    engine::Text* exampleText_ = nullptr;
+    engine::Text* exampleMeaningText_ = nullptr;
+};

@@ -1,0 +1,633 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ServiceProcess.h"
+#include "data/SQLData.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/io/RecordingAudioPlayer.h"
+#include "engine/io/Settings.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "net/RequestCatalogue.h"
+#include "net/ServiceEndpoints.h"
+#include "net/ServiceRequest.h"
+#include "scenes/home/LoginScene.h"
+#include "scenes/learn/CheckPointScene.h"
+#include "scenes/learn/XueScene.h"
+#include "support/SceneStage.h"
+
+namespace {
+
+using engine::Vec2;
+
+constexpr const char* kNoPointsText = "本次学习没有奖励积分，\n请继续加油。";
+
+XueScene* learningLayer(const SceneStage& stage) {
+    engine::Scene* scene = stage.runningScene();
+    return scene ? XueScene::fromScene(*scene) : nullptr;
+}
+
+// Makes the unit current, as the unit map does, and opens the learning scene on it.
+XueScene* openUnit(SceneStage& stage, int unit) {
+    GetSQLData()->OpenUnitXue(unit);
+    stage.run(XueScene::createScene());
+    return learningLayer(stage);
+}
+
+XueScene* openWords(SceneStage& stage, const std::vector<SWord>& words) {
+    GetSQLData()->OpenUnitXue(words, "UNIT1");
+    stage.run(XueScene::createScene());
+    return learningLayer(stage);
+}
+
+Vec2 centre(const engine::Node* node) {
+    const engine::Rect box = node->getWorldBoundingBox();
+    return {box.midX(), box.midY()};
+}
+
+std::string textOf(const SceneStage& stage, const std::string& name) {
+    auto* text = stage.findAs<engine::Text>(name);
+    return text ? text->getString() : std::string("<missing " + name + ">");
+}
+
+// The option of the shown choice whose text is (or is not) the expected answer.
+engine::Button* optionButton(const XueScene& scene, bool right) {
+    const int screen = scene.visibleScreen();
+    const SWord word = GetSQLData()->getWordData(GetSQLData()->currentWordIndex);
+    const std::string& expected = screen == 1 ? word.meaning : word.word;
+    for (const SSelectKaButtonData& option : scene.getOptions()) {
+        if ((option.text == expected) == right && option.button->isVisible() &&
+            option.button->isEnabled()) {
+            return option.button;
+        }
+    }
+    return nullptr;
+}
+
+void dragOption(SceneStage& stage, const XueScene& scene, bool right) {
+    engine::Button* button = optionButton(scene, right);
+    ASSERT_NE(button, nullptr) << "no " << (right ? "right" : "wrong") << " option shown";
+    stage.drag(centre(button), centre(scene.getDropBox(scene.visibleScreen())));
+}
+
+// Drags the right card onto every slot, in word order.
+void spell(SceneStage& stage, const XueScene& scene) {
+    for (const SSelectKaButtonData& slot : scene.getSlots()) {
+        auto card =
+            std::find_if(scene.getCards().begin(), scene.getCards().end(),
+                         [&slot](const SSelectKaButtonData& c) {
+                             return c.order > 0 && c.text == slot.text && c.button->isEnabled();
+                         });
+        ASSERT_NE(card, scene.getCards().end()) << "no card for slot " << slot.text;
+        stage.drag(centre(card->button), centre(slot.button));
+    }
+}
+
+// From the word card to the spelling screen of the current word, answering right.
+void toSpelling(SceneStage& stage, XueScene& scene) {
+    ASSERT_EQ(scene.visibleScreen(), 0);
+    ASSERT_TRUE(stage.tap("xue_memory_button"));
+    if (scene.getTeachSprite() && scene.getTeachSprite()->isVisible()) {
+        stage.tapAt(Vec2(100, 100));  // the overlay takes a touch anywhere
+    }
+    ASSERT_EQ(scene.visibleScreen(), 1);
+    dragOption(stage, scene, true);
+    stage.advance(2.1);
+    ASSERT_EQ(scene.visibleScreen(), 2);
+    dragOption(stage, scene, true);
+    stage.advance(2.1);
+    ASSERT_EQ(scene.visibleScreen(), 3);
+}
+
+// One word through its four screens with right answers; `wrongFirst` drops a wrong meaning
+// on the box before the right one.
+void learnWord(SceneStage& stage, XueScene& scene, bool wrongFirst = false) {
+    ASSERT_EQ(scene.visibleScreen(), 0);
+    ASSERT_TRUE(stage.tap("xue_memory_button"));
+    if (scene.getTeachSprite() && scene.getTeachSprite()->isVisible()) {
+        stage.tapAt(Vec2(100, 100));
+    }
+    if (wrongFirst) {
+        dragOption(stage, scene, false);
+        stage.advance(1.3);  // the wrong option goes back home
+    }
+    dragOption(stage, scene, true);
+    stage.advance(2.1);
+    dragOption(stage, scene, true);
+    stage.advance(2.1);
+    ASSERT_EQ(scene.visibleScreen(), 3);
+    spell(stage, scene);
+    stage.advance(2.1);
+}
+
+void learnWords(SceneStage& stage, XueScene& scene, int count) {
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE("word " + std::to_string(i + 1));
+        learnWord(stage, scene);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+const std::vector<SWord> kShortList = {
+    {"apple", "n. 苹果", "/ˈæpl/", "I have an apple.", "我有一个苹果。"},
+    {"Good afternoon", "phr. 下午好", "/gʊd ɑːftəˈnuːn/", "Good afternoon, Miss White.",
+     "下午好，怀特小姐。"},
+    {"abcdefghijklm", "n. 字母", "/eɪ biː siː/", "Say abcdefghijklm.", "说字母。"},
+    {"pencil", "n. 铅笔", "/ˈpensl/", "This is my pencil.", "这是我的铅笔。"},
+};
+
+}  // namespace
+
+TEST(XueSceneTest, WordCardShowsTheWordWithItsSizePhoneticAndExample) {
+    struct Case {
+        int index;
+        float fontSize;
+    };
+    // "abcdefghijklm" has 13 bytes, "Good afternoon" 14.
+    const Case cases[] = {{0, 80}, {1, 50}, {2, 80}};
+    SceneStage stage;
+    XueScene* scene = openWords(stage, kShortList);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(stage.logged(" missing in "));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kShortList[c.index].word);
+        GetSQLData()->setWordBookNum(c.index);
+        scene->UpdateXueScene1();
+        EXPECT_EQ(scene->getPetLabel()->getString(), kShortList[c.index].word);
+        EXPECT_FLOAT_EQ(scene->getPetLabel()->getFontSize(), c.fontSize);
+        EXPECT_EQ(scene->getCounterText()->getString(),
+                  std::to_string(c.index + 1) + "/" + std::to_string(kShortList.size()));
+    }
+    GetSQLData()->setWordBookNum(0);
+    stage.audio().clear();
+    scene->UpdateXueScene1();
+    // The phonetic font draws ':' and '`' as the length and stress marks.
+    engine::Label* phonetic = scene->getPhoneticLabel(0);
+    ASSERT_NE(phonetic, nullptr);
+    EXPECT_EQ(phonetic->getString(), "/`æpl/");
+    EXPECT_EQ(scene->getExampleText()->getString(), "I have an apple.");
+    EXPECT_EQ(scene->getUnitNameText()->getString(), "UNIT1");
+    const auto played = stage.audio().paths(engine::AudioEventKind::PlayEffect);
+    EXPECT_NE(std::find(played.begin(), played.end(), "sound/a/apple.mp3"), played.end());
+}
+
+TEST(XueSceneTest, ExampleSentencesBreakAtWordBoundaries) {
+    struct Case {
+        std::string sentence;
+        std::string wrapped;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"Good morning, boys and girls.", "Good morning, boys and girls."},
+        // 53 bytes fit on one line; the word that would make 54 opens the next.
+        {std::string(48, 'a') + " bbbb", std::string(48, 'a') + " bbbb"},
+        {std::string(48, 'a') + " bbbbb", std::string(48, 'a') + " \nbbbbb"},
+        {"This is a rather long example sentence that the child reads under the word card.",
+         "This is a rather long example sentence that the \nchild reads under the word card."},
+        {std::string(60, 'x') + " short", std::string(60, 'x') + " \nshort"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        EXPECT_EQ(XueScene::WrapSentence(c.sentence), c.wrapped);
+    }
+    // Three lines for a sentence of about 120 bytes, no word split and nothing lost.
+    const std::string longest =
+        "Every morning my grandmother and my grandfather walk in the park near our home with "
+        "their little dog and two cats.";
+    const std::string wrapped = XueScene::WrapSentence(longest);
+    std::string joined = wrapped;
+    joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
+    EXPECT_EQ(joined, longest);
+    EXPECT_EQ(std::count(wrapped.begin(), wrapped.end(), '\n'), 2);
+    for (std::size_t at = wrapped.find('\n'); at != std::string::npos;
+         at = wrapped.find('\n', at + 1)) {
+        EXPECT_EQ(wrapped[at - 1], ' ');
+    }
+}
+
+TEST(XueSceneTest, OptionsDragOntoTheBoxRightAndWrong) {
+    SceneStage stage;
+    XueScene* scene = openWords(stage, kShortList);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(stage.tap("xue_memory_button"));
+    // The teaching overlay comes once, over the first exercise.
+    ASSERT_TRUE(scene->getTeachSprite()->isVisible());
+    EXPECT_FALSE(engine::Settings::instance().getBool("Teach", true));
+    stage.tapAt(Vec2(100, 100));
+    EXPECT_FALSE(scene->getTeachSprite()->isVisible());
+    ASSERT_EQ(scene->visibleScreen(), 1);
+
+    engine::Button* wrong = optionButton(*scene, false);
+    ASSERT_NE(wrong, nullptr);
+    const Vec2 home = wrong->getPosition();
+    stage.audio().clear();
+    stage.drag(centre(wrong), centre(scene->getDropBox(1)));
+    EXPECT_EQ(wrong->getNormalFile(), "select_false.png");
+    EXPECT_FALSE(wrong->isEnabled());
+    ASSERT_EQ(GetSQLData()->errorWords.size(), 1u);
+    EXPECT_EQ(GetSQLData()->errorWords[0].word, "apple");
+    const auto sounds = stage.audio().paths(engine::AudioEventKind::PlayEffect);
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.back().rfind("select_false", 0), 0u);
+    // It rests on the box a moment, then goes home and stays out of play.
+    stage.advance(0.5);
+    EXPECT_NE(wrong->getPosition(), home);
+    stage.advance(0.8);
+    EXPECT_EQ(wrong->getPosition(), home);
+    EXPECT_FALSE(wrong->isEnabled());
+
+    // Dropped beside the box it only goes home.
+    engine::Button* right = optionButton(*scene, true);
+    ASSERT_NE(right, nullptr);
+    const Vec2 rightHome = right->getPosition();
+    stage.drag(centre(right), Vec2(60, 60));
+    stage.advance(1.3);
+    EXPECT_EQ(right->getPosition(), rightHome);
+    EXPECT_TRUE(right->isEnabled());
+
+    stage.audio().clear();
+    stage.drag(centre(right), centre(scene->getDropBox(1)));
+    EXPECT_EQ(right->getNormalFile(), "select_true.png");
+    EXPECT_EQ(centre(right), centre(scene->getDropBox(1)));
+    EXPECT_TRUE(stage.isVisible("pet_win"));
+    for (engine::Button* option : scene->getOptionButtons(1)) {
+        EXPECT_EQ(option->isVisible(), option == right);
+    }
+    const auto cheers = stage.audio().paths(engine::AudioEventKind::PlayEffect);
+    ASSERT_FALSE(cheers.empty());
+    EXPECT_EQ(cheers.back().rfind("select_true", 0), 0u);
+    stage.advance(1.9);
+    EXPECT_EQ(scene->visibleScreen(), 1);
+    stage.advance(0.2);
+    EXPECT_EQ(scene->visibleScreen(), 2);
+    // The next choice starts afresh: four enabled white options at home.
+    for (engine::Button* option : scene->getOptionButtons(2)) {
+        EXPECT_TRUE(option->isVisible() && option->isEnabled());
+        EXPECT_EQ(option->getNormalFile(), "select_background.png");
+    }
+}
+
+TEST(XueSceneTest, SpellingCardsAndSlotsAreLaidOutAndJudged) {
+    SceneStage stage;
+    XueScene* scene = openWords(stage, kShortList);
+    ASSERT_NE(scene, nullptr);
+    toSpelling(stage, *scene);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const auto& cards = scene->getCards();
+    const auto& slots = scene->getSlots();
+    ASSERT_FALSE(slots.empty());
+    // "apple": pieces of one or two letters that spell the word, in slot order.
+    std::string spelled;
+    for (const SSelectKaButtonData& slot : slots) {
+        spelled += slot.text;
+    }
+    EXPECT_EQ(spelled, "apple");
+    EXPECT_GE(cards.size(), slots.size() + 3);
+    EXPECT_LE(cards.size(), slots.size() + 6);
+    // Cards touch each other from the row start; slots are centred 20 apart.
+    const float cx = 1024;
+    const float cy = 768;
+    EXPECT_FLOAT_EQ(cards[0].homePosition.x,
+                    cx * 0.3f + cards[0].button->getContentSize().width / 2);
+    EXPECT_FLOAT_EQ(cards[0].homePosition.y, cy * 1.05f);
+    float width = 0;
+    for (const SSelectKaButtonData& slot : slots) {
+        EXPECT_FLOAT_EQ(slot.homePosition.y, cy * 1.3f);
+        width += slot.button->getContentSize().width;
+    }
+    width += 20.0f * static_cast<float>(slots.size() - 1);
+    const engine::Rect first = slots.front().button->getWorldBoundingBox();
+    const engine::Rect last = slots.back().button->getWorldBoundingBox();
+    EXPECT_NEAR(first.minX(), cx - (width - 20.0f * static_cast<float>(slots.size() - 1)) / 2,
+                0.5f);
+    EXPECT_NEAR(last.maxX() - first.minX(), width, 0.5f);
+
+    // A distractor on a slot is wrong: it turns red, the word counts as wrong, and it goes home.
+    auto distractor = std::find_if(cards.begin(), cards.end(),
+                                   [](const SSelectKaButtonData& c) { return c.order == 0; });
+    ASSERT_NE(distractor, cards.end());
+    engine::Button* red = distractor->button;
+    const Vec2 redHome = distractor->homePosition;
+    stage.drag(centre(red), centre(slots[0].button));
+    EXPECT_EQ(red->getNormalFile(),
+              "select_false_" + std::to_string(red->getTitleText().size()) + ".png");
+    EXPECT_EQ(GetSQLData()->errorWords.size(), 1u);
+    stage.advance(1.3);
+    EXPECT_EQ(red->getPosition(), redHome);
+    EXPECT_EQ(red->getNormalFile(),
+              "select_" + std::to_string(red->getTitleText().size()) + ".png");
+
+    // A card let go away from the slots stays where it was dropped.
+    const SSelectKaButtonData piece = *std::find_if(
+        cards.begin(), cards.end(), [](const SSelectKaButtonData& c) { return c.order > 0; });
+    stage.drag(centre(piece.button), Vec2(1700, 300));
+    EXPECT_EQ(centre(piece.button), Vec2(1700, 300));
+
+    spell(stage, *scene);
+    EXPECT_TRUE(
+        engine::Widget::findWidget(scene->getSpellingLayout(), "pet_win")->isVisibleInTree());
+    for (const SSelectKaButtonData& card : cards) {
+        EXPECT_FALSE(card.button->isEnabled());
+        EXPECT_EQ(card.button->isVisible(), card.order > 0);
+    }
+    stage.advance(2.1);
+    EXPECT_EQ(scene->visibleScreen(), 0);
+    EXPECT_EQ(GetSQLData()->currentWordIndex, 1);
+    EXPECT_TRUE(scene->getCards().empty());
+}
+
+TEST(XueSceneTest, HintWaitsFiveSecondsAndCountsTheWordWrong) {
+    SceneStage stage;
+    XueScene* scene = openWords(stage, kShortList);
+    ASSERT_NE(scene, nullptr);
+
+    // Solved within the five seconds: the hint never shows.
+    toSpelling(stage, *scene);
+    ASSERT_FALSE(HasFatalFailure());
+    stage.advance(3.0);
+    EXPECT_FALSE(scene->getPromptButton()->isVisible());
+    spell(stage, *scene);
+    for (int i = 0; i < 8; ++i) {
+        stage.advance(0.25);
+        EXPECT_FALSE(scene->getPromptButton()->isVisible());
+    }
+    EXPECT_TRUE(GetSQLData()->errorWords.empty());
+    ASSERT_EQ(scene->visibleScreen(), 0);
+
+    // Waiting shows it at the fifth second; using it gives the answer away.
+    toSpelling(stage, *scene);
+    ASSERT_FALSE(HasFatalFailure());
+    // toSpelling leaves the screen open for a tenth of a second already.
+    stage.advance(4.7);
+    EXPECT_FALSE(scene->getPromptButton()->isVisible());
+    stage.advance(0.3);
+    ASSERT_TRUE(scene->getPromptButton()->isVisible());
+    ASSERT_TRUE(stage.tap("xue_prompt_button"));
+    EXPECT_FALSE(scene->getPromptButton()->isVisible());
+    EXPECT_TRUE(scene->getNextWordButton()->isVisible());
+    ASSERT_EQ(GetSQLData()->errorWords.size(), 1u);
+    EXPECT_EQ(GetSQLData()->errorWords[0].word, "Good afternoon");
+    for (const SSelectKaButtonData& slot : scene->getSlots()) {
+        for (const SSelectKaButtonData& card : scene->getCards()) {
+            if (card.order == slot.order) {
+                EXPECT_EQ(card.button->getPosition(), slot.homePosition);
+                EXPECT_EQ(card.button->getNormalFile(),
+                          "select_true_" + std::to_string(card.text.size()) + ".png");
+            }
+        }
+    }
+    // The shown answer stays put, and the next-word button moves on.
+    stage.advance(1.5);
+    EXPECT_EQ(scene->visibleScreen(), 3);
+    ASSERT_TRUE(stage.tap("xue_next_word_button"));
+    EXPECT_EQ(scene->visibleScreen(), 0);
+    EXPECT_EQ(GetSQLData()->currentWordIndex, 2);
+}
+
+TEST(XueSceneTest, OneWrongAnswerEndsWithoutPointsAndSendsNothing) {
+    SceneStage stage;
+    SQLData* data = GetSQLData();
+    data->isLoggedIn = true;
+    data->userName = "nobody";
+    XueScene* scene = openWords(stage, {kShortList[0], kShortList[3]});
+    ASSERT_NE(scene, nullptr);
+    learnWord(stage, *scene, true);
+    ASSERT_FALSE(HasFatalFailure());
+    learnWord(stage, *scene);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(stage.isVisible("messagebox_view_xuescene"));
+    EXPECT_EQ(textOf(stage, "Text_No_Login"), kNoPointsText);
+    EXPECT_FALSE(stage.isVisible("Text_Scroe_Name"));
+    EXPECT_TRUE(scene->getScoreRequest()->url().empty()) << "a points request was formed";
+    EXPECT_FALSE(scene->getLoadingSprite()->isVisible());
+
+    // The wrong word can be learned again; a review never earns points either.
+    ASSERT_TRUE(stage.tap("messagebox_res_error_unit_button"));
+    EXPECT_TRUE(scene->isReviewing());
+    EXPECT_FALSE(stage.isVisible("messagebox_view_xuescene"));
+    EXPECT_EQ(data->currentWords.size(), 1u);
+    EXPECT_EQ(scene->getPetLabel()->getString(), "apple");
+    learnWord(stage, *scene);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(textOf(stage, "Text_No_Login"), kNoPointsText);
+    ASSERT_TRUE(stage.tap("messagebox_res_error_unit_button"));
+    EXPECT_TRUE(stage.isVisible("messagebox_view"));
+    EXPECT_EQ(textOf(stage, "messagebox_label"), "恭喜您，没有学错单词！");
+    EXPECT_TRUE(scene->getScoreRequest()->url().empty());
+}
+
+TEST(XueSceneTest, NotLoggedInShowsTheNoteAndTheNewWordButtonsFollowTheBook) {
+    SceneStage stage;
+    SQLData* data = GetSQLData();
+    XueScene* scene = openUnit(stage, 0);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_FALSE(data->currentWords.empty());
+    const std::string first = data->currentWords[0].word;
+    EXPECT_TRUE(stage.isVisible("xue_add_word_button"));
+    EXPECT_FALSE(stage.isVisible("xue_remove_word_button"));
+    ASSERT_TRUE(stage.tap("xue_add_word_button"));
+    EXPECT_TRUE(data->newWords.CheckNewWord(first));
+    EXPECT_FALSE(stage.isVisible("xue_add_word_button"));
+    ASSERT_TRUE(stage.tap("xue_remove_word_button"));
+    EXPECT_FALSE(data->newWords.CheckNewWord(first));
+    EXPECT_TRUE(stage.isVisible("xue_add_word_button"));
+
+    // A unit learned without a login: the panel's own note, and no request.
+    learnWords(stage, *scene, static_cast<int>(data->currentWords.size()));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(stage.isVisible("messagebox_view_xuescene"));
+    EXPECT_EQ(textOf(stage, "Text_No_Login"), "您未登录帐号无法获得奖励积分！");
+    EXPECT_TRUE(scene->getScoreRequest()->url().empty());
+
+    // The test, listening and game buttons push a scene that comes back to the panel.
+    ASSERT_TRUE(stage.tap("messagebox_test_unit_button"));
+    EXPECT_EQ(engine::Director::instance().getSceneCount(), 2u);
+    stage.pressBack();
+    stage.frame();
+    EXPECT_EQ(learningLayer(stage), scene);
+    EXPECT_TRUE(stage.isVisible("messagebox_view_xuescene"));
+
+    // The next unit opens at its first word without asking about a bookmark.
+    ASSERT_TRUE(stage.tap("messagebox_next_unit_button"));
+    EXPECT_EQ(data->currentUnitIndex, 1);
+    EXPECT_EQ(scene->visibleScreen(), 0);
+    EXPECT_EQ(scene->getCounterText()->getString(),
+              "1/" + std::to_string(data->currentWords.size()));
+    EXPECT_FALSE(stage.isVisible("messagebox_view_xuescene"));
+}
+
+TEST(XueSceneTest, ResumingAfterThreeWordsAndFinishingResetsTheBookmark) {
+    SceneStage stage;
+    SQLData* data = GetSQLData();
+    data->setUpDownData(true);
+    XueScene* scene = openUnit(stage, 0);
+    ASSERT_NE(scene, nullptr);
+    const int count = static_cast<int>(data->currentWords.size());
+    ASSERT_GT(count, 4);
+    EXPECT_FALSE(stage.isVisible("messagebox_view_RetXue"));
+    learnWords(stage, *scene, 3);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(engine::Settings::instance().getInt("XueUnitWord-1-0", 0), 3);
+
+    // Leaving by the back key goes to the unit map; the unit reopened offers the fourth word.
+    stage.pressBack();
+    stage.frame();
+    EXPECT_EQ(learningLayer(stage), nullptr);
+    scene = openUnit(stage, 0);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(stage.isVisible("messagebox_view_RetXue"));
+    EXPECT_EQ(scene->getResumeIndex(), 3);
+    ASSERT_TRUE(stage.tap("continue_xue_button"));
+    EXPECT_FALSE(stage.isVisible("messagebox_view_RetXue"));
+    EXPECT_EQ(data->currentWordIndex, 3);
+    EXPECT_EQ(scene->getCounterText()->getString(), "4/" + std::to_string(count));
+    EXPECT_EQ(scene->getPetLabel()->getString(), data->currentWords[3].word);
+
+    learnWords(stage, *scene, count - 3);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(stage.isVisible("messagebox_view_xuescene"));
+    EXPECT_EQ(engine::Settings::instance().getInt("XueUnitWord-1-0", -1), 0);
+    scene = openUnit(stage, 0);
+    EXPECT_FALSE(stage.isVisible("messagebox_view_RetXue"));
+
+    // Starting again from the resume box also clears the bookmark.
+    data->SaveXueUnitWord(1, 0, 2);
+    scene = openUnit(stage, 0);
+    ASSERT_TRUE(stage.isVisible("messagebox_view_RetXue"));
+    ASSERT_TRUE(stage.tap("ret_xue_button"));
+    EXPECT_EQ(data->currentWordIndex, 0);
+    EXPECT_EQ(engine::Settings::instance().getInt("XueUnitWord-1-0", -1), 0);
+}
+
+TEST(XueSceneTest, NewWordBookAsksToStartAgainAndKeepsTheUnitBookmark) {
+    SceneStage stage;
+    SQLData* data = GetSQLData();
+    data->setUpDownData(true);
+    data->OpenUnitXue(0);
+    data->SaveXueUnitWord(1, 0, 2);
+    data->OpenUnitXue(std::vector<SWord>{kShortList[0]}, "生词本");
+    stage.run(XueScene::createScene(1));
+    XueScene* scene = learningLayer(stage);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(stage.isVisible("messagebox_view_RetXue"));
+    EXPECT_EQ(scene->getUnitNameText()->getString(), "生词本");
+    learnWord(stage, *scene);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(stage.isVisible("messagebox_view_xuescene"));
+    ASSERT_TRUE(stage.isVisible("messagebox_view_ok"));
+    EXPECT_EQ(textOf(stage, "messgaboxok_label"), "您已学完生词本，是否重新学习？");
+    EXPECT_EQ(engine::Settings::instance().getInt("XueUnitWord-1-0", -1), 2);
+
+    ASSERT_TRUE(stage.tap("messgaboxok_ok_button"));
+    EXPECT_EQ(scene->visibleScreen(), 0);
+    EXPECT_EQ(data->currentWordIndex, 0);
+    learnWord(stage, *scene);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(stage.tap("messgaboxok_calloff_button"));
+    stage.frame();
+    EXPECT_EQ(learningLayer(stage), nullptr);
+    EXPECT_NE(stage.find("NewWord_ListView"), nullptr);
+}
+
+// Home, the unit map, a unit learned word by word with right answers, and the points the
+// service awards for it; the same unit again reports the points as given before.
+TEST(XueSceneEndToEndTest, OneUnitLearned) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.running());
+    SetServiceEndpoints(
+        ServiceEndpoints::withBase("http://127.0.0.1:" + std::to_string(service.port())));
+    const std::string name = "xuechild";
+    const std::string password = "secret123";
+    const HttpResult registered =
+        Get(service.port(), "/interface/user?" + SignedNow() + "&action=register&username=" + name +
+                                "&password=" + Coded(password) +
+                                "&mobile=&from=OvraAndroid&photo=&qqOpenId=");
+    ASSERT_EQ(registered.body.rfind("1", 0), 0u) << registered.body;
+
+    SceneStage stage;
+    SQLData* data = GetSQLData();
+    data->setUpDownData(true);
+    stage.run(LoginScene::createScene());
+    ASSERT_TRUE(stage.tap("start_button"));
+    stage.advance(1.1);
+    ASSERT_TRUE(stage.tap("unit_button_1"));
+    stage.frame();
+    XueScene* scene = learningLayer(stage);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(data->currentUnitIndex, 0);
+
+    // Logged in through the scene's own account panel, as the child would.
+    scene->Login(name, password);
+    // Logged in, and the account information that follows the login has arrived.
+    ASSERT_TRUE(stage.waitFor(
+        [&] {
+            return data->isLoggedIn && !data->token.empty() &&
+                   !scene->getLoadingSprite()->isVisible();
+        },
+        15));
+    const int before = data->points;
+
+    const int count = static_cast<int>(data->currentWords.size());
+    learnWords(stage, *scene, count);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(stage.waitFor([&] { return stage.isVisible("messagebox_view_xuescene"); }, 15));
+    EXPECT_FALSE(scene->getLoadingSprite()->isVisible());
+    ASSERT_TRUE(stage.isVisible("Text_Scroe_Name"));
+    const int awarded = data->points - before;
+    EXPECT_GT(awarded, 0);
+    EXPECT_EQ(textOf(stage, "Text_Scroe"), std::to_string(awarded));
+
+    // The same unit again: the service has given these points before. (A second apart, so
+    // the request is not the identical address the service answers from its replay store.)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_TRUE(stage.tap("messagebox_res_unit_button"));
+    EXPECT_EQ(scene->visibleScreen(), 0);
+    EXPECT_EQ(data->currentWordIndex, 0);
+    learnWords(stage, *scene, count);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(stage.waitFor(
+        [&] {
+            return stage.isVisible("messagebox_view_xuescene") &&
+                   !scene->getLoadingSprite()->isVisible();
+        },
+        15));
+    EXPECT_EQ(textOf(stage, "Text_No_Login"), "本单元已经奖励过积分！");
+    EXPECT_EQ(data->points - before, awarded);
+
+    // Closing the panel goes back to the unit map.
+    ASSERT_TRUE(stage.tap("messagebox_xuescene_off_button"));
+    stage.advance(1.1);
+    EXPECT_EQ(learningLayer(stage), nullptr);
+    EXPECT_NE(stage.find("unit_button_1"), nullptr);
+    SetServiceEndpoints(ServiceEndpoints::defaults());
+}
+
+TEST(XueSceneEndToEndTest, PointsWithoutTheServiceShowTheNetworkMessages) {
+    // Nothing listens on this port: the transfer fails.
+    SetServiceEndpoints(ServiceEndpoints::withBase("http://127.0.0.1:9"));
+    SceneStage stage;
+    SQLData* data = GetSQLData();
+    data->isLoggedIn = true;
+    data->userName = "offline";
+    XueScene* scene = openWords(stage, {kShortList[3]});
+    ASSERT_NE(scene, nullptr);
+    learnWord(stage, *scene);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(stage.waitFor([&] { return stage.isVisible("messagebox_view"); }, 15));
+    EXPECT_EQ(textOf(stage, "messagebox_label"), "请检查您的网络是否可用，请稍后重试！");
+    EXPECT_TRUE(stage.isVisible("messagebox_view_xuescene"));
+    EXPECT_EQ(textOf(stage, "Text_No_Login"), "网络连接错误，获取积分失败！");
+    EXPECT_EQ(data->points, 0);
+    SetServiceEndpoints(ServiceEndpoints::defaults());
+}
