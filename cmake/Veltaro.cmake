@@ -3,6 +3,11 @@
 # Warnings as errors on our own code only; third-party headers come in as SYSTEM.
 function(veltaro_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 at -O3 reports std::string concatenation as overlapping copies (its bug
+  # 105329); it stays a warning there rather than failing optimised builds.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-error=restrict)
+  endif()
 endfunction()
 
 # veltaro_library(NAME DIRS dir... [LIBS lib...])

@@ -92,7 +92,9 @@ bool KeyFileSecretStore::putKey(const SecretKey& key) {
     }
     // Written beside the target and renamed over it, so a reader sees the old key or the new
     // one, never a part, and a link planted at the target is replaced, not followed.
-    std::string temp = (folder_ / ("." + path_.filename().string() + ".XXXXXX")).string();
+    std::string tempName = ".";
+    tempName.append(path_.filename().string()).append(".XXXXXX");
+    std::string temp = (folder_ / tempName).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         log("platform: cannot write %s (%s)", path_.c_str(), std::strerror(errno));

@@ -85,6 +85,9 @@ std::optional<ServiceOptions> ParseCommandLine(const std::vector<std::string>& a
             options.maxConcurrentHashes = static_cast<std::size_t>(number);
         } else if (arg == "--test-verified-openid-prefix") {
             options.testVerifiedOpenIdPrefix = value;
+        } else if (arg == "--test-clock-file") {
+            // Deliberately left out of the usage text: it lets a caller move the clock.
+            options.testClockFile = value;
         } else {
             error = "unknown option " + arg;
             return std::nullopt;

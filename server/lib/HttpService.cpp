@@ -1,7 +1,9 @@
 #include "server/lib/HttpService.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -45,6 +47,18 @@ void logLine(const httplib::Request& req, const httplib::Response& res) {
     tl_reason.clear();
 }
 
+// The library listens with a queue of five connections, so a burst of new clients lost
+// their SYNs and waited a second or more to connect. The bound socket is listened to again
+// with the system's longest queue.
+struct ListenQueue : httplib::Server {
+    static void widen(httplib::Server& server) {
+        const socket_t sock = (server.*(&ListenQueue::svr_sock_)).load();
+        if (sock != INVALID_SOCKET) {
+            ::listen(sock, SOMAXCONN);
+        }
+    }
+};
+
 // Exam share pictures come in four bands of the score.
 std::string scoreBandPicture(int score) {
     if (score >= 100) {
@@ -77,16 +91,23 @@ std::unique_ptr<HttpService> HttpService::create(const ServiceOptions& options,
         return nullptr;
     }
     service->content_ = std::make_unique<ContentStore>(std::move(*content));
-    service->hasher_ =
-        std::make_unique<PasswordHasher>(options.maxConcurrentHashes, options.fastHashForTests);
+    service->clock_ = std::make_unique<ServiceClock>(options.testClockFile);
+    // Requests hashing (running or waiting) leave a share of the worker threads (half of
+    // them, at most 32) to every other request.
+    const std::size_t reserved = std::min<std::size_t>(options.threads / 2, 32);
+    const std::size_t hashHolders = std::max<std::size_t>(1, options.threads - reserved);
+    service->hasher_ = std::make_unique<PasswordHasher>(
+        options.maxConcurrentHashes,
+        hashHolders > options.maxConcurrentHashes ? hashHolders - options.maxConcurrentHashes : 0,
+        options.fastHashForTests);
     service->sms_ = std::make_unique<FileSmsSink>(options.smsLog);
     if (!options.testVerifiedOpenIdPrefix.empty()) {
         service->verifier_ =
             std::make_unique<PrefixOpenIdVerifier>(options.testVerifiedOpenIdPrefix);
     }
-    service->user_ = std::make_unique<UserInterface>(
-        UserInterface::Dependencies{*service->storage_, *service->hasher_, *service->sms_,
-                                    service->verifier_.get(), *service->content_});
+    service->user_ = std::make_unique<UserInterface>(UserInterface::Dependencies{
+        *service->storage_, *service->hasher_, *service->sms_, service->verifier_.get(),
+        *service->content_, *service->clock_});
 
     if (!options.tlsCert.empty()) {
         auto tls =
@@ -95,16 +116,18 @@ std::unique_ptr<HttpService> HttpService::create(const ServiceOptions& options,
             error = "TLS certificate or key unusable";
             return nullptr;
         }
+        const std::size_t threads = options.threads;
+        // The library takes ownership of the queue it is handed.
+        tls->new_task_queue = [threads] {
+            return std::make_unique<httplib::ThreadPool>(threads).release();
+        };
+        tls->set_tcp_nodelay(true);
         service->server_ = std::move(tls);
     } else {
-        service->server_ = std::make_unique<GuardedServer>(
-            std::chrono::seconds(options.headerTimeoutSeconds), options.maxConnectionsPerAddress);
+        service->server_ =
+            std::make_unique<GuardedServer>(std::chrono::seconds(options.headerTimeoutSeconds),
+                                            options.maxConnectionsPerAddress, options.threads);
     }
-    const std::size_t threads = options.threads;
-    // The library takes ownership of the queue it is handed.
-    service->server_->new_task_queue = [threads] {
-        return std::make_unique<httplib::ThreadPool>(threads).release();
-    };
     service->server_->set_read_timeout(options.headerTimeoutSeconds, 0);
     service->server_->set_write_timeout(10, 0);
     service->server_->set_keep_alive_max_count(100);
@@ -187,12 +210,17 @@ void HttpService::installRoutes() {
 }
 
 int HttpService::bind() {
+    int port = -1;
     if (options_.port == 0) {
-        const int port = server_->bind_to_any_port(options_.listenAddress);
+        port = server_->bind_to_any_port(options_.listenAddress);
         options_.port = port;
-        return port;
+    } else if (server_->bind_to_port(options_.listenAddress, options_.port)) {
+        port = options_.port;
     }
-    return server_->bind_to_port(options_.listenAddress, options_.port) ? options_.port : -1;
+    if (port > 0) {
+        ListenQueue::widen(*server_);
+    }
+    return port;
 }
 
 bool HttpService::serve() {

@@ -9,6 +9,7 @@
 #include "server/lib/FileSmsSink.h"
 #include "server/lib/OpenIdVerifier.h"
 #include "server/lib/PasswordHasher.h"
+#include "server/lib/ServiceClock.h"
 #include "server/lib/ServiceOptions.h"
 #include "server/lib/SqliteStorage.h"
 #include "server/lib/UserInterface.h"
@@ -30,6 +31,7 @@ class HttpService {
     void installRoutes();
 
     ServiceOptions options_;
+    std::unique_ptr<ServiceClock> clock_;
     std::unique_ptr<SqliteStorage> storage_;
     std::unique_ptr<ContentStore> content_;
     std::unique_ptr<PasswordHasher> hasher_;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-RateLimiter::RateLimiter(std::vector<Window> windows) : windows_(std::move(windows)) {
+RateLimiter::RateLimiter(const ServiceClock& clock, std::vector<Window> windows)
+    : clock_(clock), windows_(std::move(windows)) {
     for (const Window& w : windows_) {
         longest_ = std::max(longest_, w.length);
     }
@@ -16,7 +17,7 @@ void RateLimiter::prune(std::deque<Clock::time_point>& events, Clock::time_point
 
 bool RateLimiter::allow(const std::string& key, bool record) {
     std::lock_guard lock(mutex_);
-    const auto now = Clock::now();
+    const auto now = clock_.steady();
     auto& events = events_[key];
     prune(events, now);
     for (const Window& w : windows_) {
@@ -39,8 +40,9 @@ bool RateLimiter::allow(const std::string& key, bool record) {
 void RateLimiter::recordEvent(const std::string& key) {
     std::lock_guard lock(mutex_);
     auto& events = events_[key];
-    prune(events, Clock::now());
-    events.push_back(Clock::now());
+    const auto now = clock_.steady();
+    prune(events, now);
+    events.push_back(now);
 }
 
 void RateLimiter::clear(const std::string& key) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "server/lib/ServiceClock.h"
+
 // Sliding-window counters by key, in memory: "at most N events per window" for each of
 // several windows. Counts start afresh when the service restarts.
 class RateLimiter {
@@ -16,7 +18,7 @@ class RateLimiter {
         std::chrono::seconds length;
         std::size_t maxEvents;
     };
-    explicit RateLimiter(std::vector<Window> windows);
+    RateLimiter(const ServiceClock& clock, std::vector<Window> windows);
 
     // True when one more event for `key` stays within every window; `record` also counts it.
     bool allow(const std::string& key, bool record);
@@ -27,6 +29,7 @@ class RateLimiter {
     using Clock = std::chrono::steady_clock;
     void prune(std::deque<Clock::time_point>& events, Clock::time_point now) const;
 
+    const ServiceClock& clock_;
     std::vector<Window> windows_;
     std::chrono::seconds longest_{0};
     std::map<std::string, std::deque<Clock::time_point>> events_;

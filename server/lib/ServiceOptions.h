@@ -15,9 +15,12 @@ struct ServiceOptions {
     std::string tlsKey;
     int headerTimeoutSeconds = 10;
     std::size_t maxConnectionsPerAddress = 16;
-    std::size_t threads = 32;
+    // A connection holds a thread while it is served; logins waiting for a hash hold theirs.
+    std::size_t threads = 256;
     std::size_t maxConcurrentHashes = 2;
     bool fastHashForTests = false;
     // Open ids starting with this prefix count as confirmed (tests only; empty: none).
     std::string testVerifiedOpenIdPrefix;
+    // A file holding seconds added to the service's clock, read at every use (tests only).
+    std::string testClockFile;
 };

@@ -8,11 +8,23 @@ namespace {
 
 using Value = std::variant<std::int64_t, std::string>;
 
-// A prepared statement with its values bound; finalised on every path.
+// A prepared statement with its values bound, taken from the connection's cache (a
+// request runs a few short statements; compiling them anew each time cost more than
+// running them). Reset on every path, so the next use starts clean.
 class Statement {
   public:
-    Statement(sqlite3* db, const char* sql, std::initializer_list<Value> values) {
-        ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK;
+    Statement(sqlite3* db, StatementCache& cache, const char* sql,
+              std::initializer_list<Value> values) {
+        const auto found = cache.find(sql);
+        if (found != cache.end()) {
+            stmt_ = found->second;
+        } else if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) ==
+                   SQLITE_OK) {
+            cache.emplace(sql, stmt_);
+        } else {
+            stmt_ = nullptr;
+        }
+        ok_ = stmt_ != nullptr;
         int index = 1;
         for (const Value& v : values) {
             if (!ok_) {
@@ -28,7 +40,12 @@ class Statement {
             ++index;
         }
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    ~Statement() {
+        if (stmt_ != nullptr) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+        }
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -90,6 +107,8 @@ CREATE TABLE IF NOT EXISTS feedback (
   created_at INTEGER NOT NULL);
 )sql";
 
+constexpr std::int64_t kTokenRefreshSeconds = 3600;
+
 constexpr const char* kUserColumns =
     "SELECT id, name, password_hash, email, mobile, open_id, score, sign_count FROM users ";
 
@@ -98,7 +117,7 @@ constexpr const char* kUserColumns =
 std::unique_ptr<SqliteStorage> SqliteStorage::open(const std::string& path, std::string& error) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         error = db == nullptr ? "out of memory" : sqlite3_errmsg(db);
         sqlite3_close(db);
@@ -116,6 +135,9 @@ std::unique_ptr<SqliteStorage> SqliteStorage::open(const std::string& path, std:
 }
 
 SqliteStorage::~SqliteStorage() {
+    for (const auto& [sql, stmt] : statements_) {
+        sqlite3_finalize(stmt);
+    }
     sqlite3_close(db_);
 }
 
@@ -125,7 +147,7 @@ bool SqliteStorage::exec(const char* sql) {
 
 StoreResult SqliteStorage::createUser(const UserRecord& user) {
     std::lock_guard lock(mutex_);
-    Statement s(db_,
+    Statement s(db_, statements_,
                 "INSERT INTO users (name, password_hash, email, mobile, open_id) "
                 "VALUES (?, ?, ?, ?, ?)",
                 {user.name, user.passwordHash, user.email, user.mobile, user.openId});
@@ -141,8 +163,8 @@ std::optional<UserRecord> SqliteStorage::findUser(const char* where, const std::
                                                   std::int64_t number, bool& failed) {
     std::lock_guard lock(mutex_);
     const std::string sql = std::string(kUserColumns) + where;
-    Statement s = text != nullptr ? Statement(db_, sql.c_str(), {*text})
-                                  : Statement(db_, sql.c_str(), {number});
+    Statement s = text != nullptr ? Statement(db_, statements_, sql.c_str(), {*text})
+                                  : Statement(db_, statements_, sql.c_str(), {number});
     const int rc = s.step();
     failed = rc != SQLITE_ROW && rc != SQLITE_DONE;
     if (rc != SQLITE_ROW) {
@@ -175,19 +197,20 @@ std::optional<UserRecord> SqliteStorage::findUserByMobile(const std::string& mob
 
 bool SqliteStorage::setPasswordHash(std::int64_t userId, const std::string& hash) {
     std::lock_guard lock(mutex_);
-    Statement s(db_, "UPDATE users SET password_hash = ? WHERE id = ?", {hash, userId});
+    Statement s(db_, statements_, "UPDATE users SET password_hash = ? WHERE id = ?",
+                {hash, userId});
     return s.run() && sqlite3_changes(db_) == 1;
 }
 
 bool SqliteStorage::setMobile(std::int64_t userId, const std::string& mobile) {
     std::lock_guard lock(mutex_);
-    Statement s(db_, "UPDATE users SET mobile = ? WHERE id = ?", {mobile, userId});
+    Statement s(db_, statements_, "UPDATE users SET mobile = ? WHERE id = ?", {mobile, userId});
     return s.run() && sqlite3_changes(db_) == 1;
 }
 
 bool SqliteStorage::setOpenId(std::int64_t userId, const std::string& openId) {
     std::lock_guard lock(mutex_);
-    Statement s(db_, "UPDATE users SET open_id = ? WHERE id = ?", {openId, userId});
+    Statement s(db_, statements_, "UPDATE users SET open_id = ? WHERE id = ?", {openId, userId});
     return s.run() && sqlite3_changes(db_) == 1;
 }
 
@@ -199,7 +222,7 @@ AwardResult SqliteStorage::awardPoints(std::int64_t userId, const std::string& r
     }
     AwardResult result = AwardResult::Failed;
     {
-        Statement insert(db_,
+        Statement insert(db_, statements_,
                          "INSERT OR IGNORE INTO awards (user_id, rule, award_key, points) "
                          "VALUES (?, ?, ?, ?)",
                          {userId, rule, key, std::int64_t{points}});
@@ -207,7 +230,7 @@ AwardResult SqliteStorage::awardPoints(std::int64_t userId, const std::string& r
             if (sqlite3_changes(db_) == 0) {
                 result = AwardResult::GivenBefore;
             } else {
-                Statement update(db_,
+                Statement update(db_, statements_,
                                  "UPDATE users SET score = score + ?, "
                                  "sign_count = sign_count + ? WHERE id = ?",
                                  {std::int64_t{points}, std::int64_t{signIn ? 1 : 0}, userId});
@@ -227,7 +250,8 @@ AwardResult SqliteStorage::awardPoints(std::int64_t userId, const std::string& r
 bool SqliteStorage::addToken(std::int64_t userId, const std::string& tokenHash,
                              std::int64_t expiresAt) {
     std::lock_guard lock(mutex_);
-    Statement s(db_, "INSERT INTO tokens (token_hash, user_id, expires_at) VALUES (?, ?, ?)",
+    Statement s(db_, statements_,
+                "INSERT INTO tokens (token_hash, user_id, expires_at) VALUES (?, ?, ?)",
                 {tokenHash, userId, expiresAt});
     return s.run();
 }
@@ -237,14 +261,20 @@ std::optional<std::int64_t> SqliteStorage::useToken(const std::string& tokenHash
     std::lock_guard lock(mutex_);
     std::int64_t userId = 0;
     {
-        Statement s(db_, "SELECT user_id FROM tokens WHERE token_hash = ? AND expires_at > ?",
-                    {tokenHash, now});
+        Statement s(
+            db_, statements_,
+            "SELECT user_id, expires_at FROM tokens WHERE token_hash = ? AND expires_at > ?",
+            {tokenHash, now});
         if (s.step() != SQLITE_ROW) {
             return std::nullopt;
         }
         userId = s.integer(0);
+        // Refreshed at most once an hour: every other use stays a read, not a synced write.
+        if (newExpiry - s.integer(1) < kTokenRefreshSeconds) {
+            return userId;
+        }
     }
-    Statement touch(db_, "UPDATE tokens SET expires_at = ? WHERE token_hash = ?",
+    Statement touch(db_, statements_, "UPDATE tokens SET expires_at = ? WHERE token_hash = ?",
                     {newExpiry, tokenHash});
     touch.run();  // a missed refresh only shortens the token's life
     return userId;
@@ -252,20 +282,20 @@ std::optional<std::int64_t> SqliteStorage::useToken(const std::string& tokenHash
 
 bool SqliteStorage::revokeToken(const std::string& tokenHash) {
     std::lock_guard lock(mutex_);
-    Statement s(db_, "DELETE FROM tokens WHERE token_hash = ?", {tokenHash});
+    Statement s(db_, statements_, "DELETE FROM tokens WHERE token_hash = ?", {tokenHash});
     return s.run();
 }
 
 bool SqliteStorage::revokeTokensOf(std::int64_t userId, const std::string& keepHash) {
     std::lock_guard lock(mutex_);
-    Statement s(db_, "DELETE FROM tokens WHERE user_id = ? AND token_hash <> ?",
+    Statement s(db_, statements_, "DELETE FROM tokens WHERE user_id = ? AND token_hash <> ?",
                 {userId, keepHash});
     return s.run();
 }
 
 bool SqliteStorage::saveSmsCode(const SmsCodeRecord& code) {
     std::lock_guard lock(mutex_);
-    Statement s(db_,
+    Statement s(db_, statements_,
                 "INSERT INTO sms_codes (ticket, user_id, mobile, purpose, code, expires_at) "
                 "VALUES (?, ?, ?, ?, ?, ?)",
                 {code.ticket, code.userId, code.mobile, code.purpose, code.code, code.expiresAt});
@@ -274,7 +304,7 @@ bool SqliteStorage::saveSmsCode(const SmsCodeRecord& code) {
 
 std::optional<SmsCodeRecord> SqliteStorage::findSmsCode(const std::string& ticket, bool& failed) {
     std::lock_guard lock(mutex_);
-    Statement s(db_,
+    Statement s(db_, statements_,
                 "SELECT ticket, user_id, mobile, purpose, code, expires_at, wrong_tries, used "
                 "FROM sms_codes WHERE ticket = ?",
                 {ticket});
@@ -297,21 +327,21 @@ std::optional<SmsCodeRecord> SqliteStorage::findSmsCode(const std::string& ticke
 
 bool SqliteStorage::updateSmsCode(const std::string& ticket, int wrongTries, bool used) {
     std::lock_guard lock(mutex_);
-    Statement s(db_, "UPDATE sms_codes SET wrong_tries = ?, used = ? WHERE ticket = ?",
+    Statement s(db_, statements_, "UPDATE sms_codes SET wrong_tries = ?, used = ? WHERE ticket = ?",
                 {std::int64_t{wrongTries}, std::int64_t{used ? 1 : 0}, ticket});
     return s.run();
 }
 
 bool SqliteStorage::saveTested(std::int64_t userId, std::int64_t testId) {
     std::lock_guard lock(mutex_);
-    Statement s(db_, "INSERT OR IGNORE INTO tested (user_id, test_id) VALUES (?, ?)",
+    Statement s(db_, statements_, "INSERT OR IGNORE INTO tested (user_id, test_id) VALUES (?, ?)",
                 {userId, testId});
     return s.run();
 }
 
 std::optional<std::set<std::int64_t>> SqliteStorage::testedPapers(std::int64_t userId) {
     std::lock_guard lock(mutex_);
-    Statement s(db_, "SELECT test_id FROM tested WHERE user_id = ?", {userId});
+    Statement s(db_, statements_, "SELECT test_id FROM tested WHERE user_id = ?", {userId});
     std::set<std::int64_t> ids;
     int rc = 0;
     while ((rc = s.step()) == SQLITE_ROW) {
@@ -326,7 +356,7 @@ std::optional<std::set<std::int64_t>> SqliteStorage::testedPapers(std::int64_t u
 bool SqliteStorage::addFeedback(const std::string& phone, const std::string& content,
                                 const std::string& product, std::int64_t at) {
     std::lock_guard lock(mutex_);
-    Statement s(db_,
+    Statement s(db_, statements_,
                 "INSERT INTO feedback (phone, content, product, created_at) VALUES (?, ?, ?, ?)",
                 {phone, content, product, at});
     return s.run();

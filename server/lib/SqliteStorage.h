@@ -5,11 +5,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "server/lib/Storage.h"
 
-// Storage in one SQLite file in WAL mode. One connection, used under a lock: SQLite writes
-// one transaction at a time anyway, and the requests are short.
+using StatementCache = std::unordered_map<std::string, sqlite3_stmt*>;
+
+// Storage in one SQLite file in WAL mode. One connection, used under a lock (the only one:
+// the connection is opened without SQLite's own mutex): SQLite writes one transaction at a
+// time anyway, and the requests are short.
 class SqliteStorage : public Storage {
   public:
     // nullptr (with `error`) when the file cannot be opened or its schema made.
@@ -47,5 +51,6 @@ class SqliteStorage : public Storage {
     bool exec(const char* sql);
 
     sqlite3* db_;
+    StatementCache statements_;  // by SQL text, finalised with the connection
     std::mutex mutex_;
 };

@@ -53,7 +53,8 @@ class Storage {
 
     virtual bool addToken(std::int64_t userId, const std::string& tokenHash,
                           std::int64_t expiresAt) = 0;
-    // The owner of a token that has not expired; refreshes its expiry.
+    // The owner of a token that has not expired; moves its expiry to `newExpiry` (a backend
+    // may skip the write while the stored expiry is less than an hour short of it).
     virtual std::optional<std::int64_t> useToken(const std::string& tokenHash, std::int64_t now,
                                                  std::int64_t newExpiry) = 0;
     virtual bool revokeToken(const std::string& tokenHash) = 0;

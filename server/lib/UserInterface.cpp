@@ -24,10 +24,6 @@ constexpr int kSignPoints = 10;
 constexpr int kStudyPoints = 50;
 constexpr int kTestPoints = 50;
 
-std::int64_t now() {
-    return static_cast<std::int64_t>(std::time(nullptr));
-}
-
 bool parseDecimal(const std::string& text, std::size_t maxDigits, std::int64_t& out) {
     if (text.empty() || text.size() > maxDigits ||
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -55,8 +51,8 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
-std::string localDate() {
-    const std::time_t t = std::time(nullptr);
+std::string localDate(std::int64_t now) {
+    const auto t = static_cast<std::time_t>(now);
     std::tm local{};
     localtime_r(&t, &local);
     char text[48];
@@ -106,11 +102,13 @@ UserInterface::UserInterface(Dependencies deps)
       sms_(deps.sms),
       verifier_(deps.verifier),
       content_(deps.content),
+      clock_(deps.clock),
       retries_(std::chrono::seconds(kTimeWindowSeconds)),
-      loginFailures_({{std::chrono::minutes(15), 5}}),
+      loginFailures_(clock_, {{std::chrono::minutes(15), 5}}),
       smsSent_(
+          clock_,
           {{std::chrono::minutes(1), 1}, {std::chrono::hours(1), 5}, {std::chrono::hours(24), 10}}),
-      feedbackSent_({{std::chrono::hours(1), 30}}) {}
+      feedbackSent_(clock_, {{std::chrono::hours(1), 30}}) {}
 
 Answer UserInterface::user(const std::string& target, const std::string& query,
                            const std::string& address) {
@@ -154,7 +152,8 @@ Answer UserInterface::signedRequest(const std::string& target, const std::string
     if (!secret_token::equal(q->get("m"), GetMD5Code(q->get("t")))) {
         return Answer{403, refused, "text/plain; charset=utf-8", action + ": bad signature"};
     }
-    if (info->stateChanging && (t > now() + kTimeWindowSeconds || t < now() - kTimeWindowSeconds)) {
+    const std::int64_t now = clock_.now();
+    if (info->stateChanging && (t > now + kTimeWindowSeconds || t < now - kTimeWindowSeconds)) {
         return Answer{403, refused, "text/plain; charset=utf-8", action + ": t outside window"};
     }
     if (!info->stateChanging) {
@@ -218,14 +217,18 @@ std::string UserInterface::dispatch(const std::string& action, const QueryString
     return updateMobileCode(q, answer);
 }
 
-std::optional<UserRecord> UserInterface::tokenOwner(const std::string& token,
-                                                    const std::string& username, bool& failed) {
-    failed = false;
+std::optional<std::int64_t> UserInterface::tokenUserId(const std::string& token) {
     if (token.size() != kTokenLength) {
         return std::nullopt;
     }
-    const auto owner =
-        storage_.useToken(secret_token::digest(token), now(), now() + kTokenLifeSeconds);
+    const std::int64_t now = clock_.now();
+    return storage_.useToken(secret_token::digest(token), now, now + kTokenLifeSeconds);
+}
+
+std::optional<UserRecord> UserInterface::tokenOwner(const std::string& token,
+                                                    const std::string& username, bool& failed) {
+    failed = false;
+    const auto owner = tokenUserId(token);
     if (!owner) {
         return std::nullopt;
     }
@@ -238,7 +241,7 @@ std::optional<UserRecord> UserInterface::tokenOwner(const std::string& token,
 
 std::string UserInterface::issueToken(std::int64_t userId, std::string* tokenOut) {
     const std::string token = secret_token::newToken();
-    if (!storage_.addToken(userId, secret_token::digest(token), now() + kTokenLifeSeconds)) {
+    if (!storage_.addToken(userId, secret_token::digest(token), clock_.now() + kTokenLifeSeconds)) {
         return std::string();
     }
     if (tokenOut != nullptr) {
@@ -262,7 +265,13 @@ std::string UserInterface::login(const QueryString& q, const std::string& addres
         answer.reason = "login: storage read failed";
         return kTransient;
     }
-    if (!user || password.empty() || !hasher_.verify(user->passwordHash, password)) {
+    const auto verdict = user && !password.empty() ? hasher_.verify(user->passwordHash, password)
+                                                   : PasswordHasher::Verdict::Mismatch;
+    if (verdict == PasswordHasher::Verdict::Busy) {
+        answer.reason = "login: password hashing busy";
+        return kTransient;
+    }
+    if (verdict != PasswordHasher::Verdict::Match) {
         loginFailures_.recordEvent(accountKey);
         loginFailures_.recordEvent(addressKey);
         answer.reason = "login: wrong name or password";
@@ -336,7 +345,7 @@ std::string UserInterface::registerUser(const QueryString& q, Answer& answer) {
     }
     const auto hash = hasher_.hash(password);
     if (!hash) {
-        answer.reason = "register: hashing failed";
+        answer.reason = "register: hashing failed or busy";
         return kTransient;
     }
     UserRecord user;
@@ -374,8 +383,7 @@ std::string UserInterface::getUserInfo(const QueryString& q, Answer& answer) {
         answer.reason = "getUserInfo: no such account";
         return kRefusedJson;
     }
-    const auto owner = tokenOwner(q.get("token"), user->name, failed);
-    if (!owner) {
+    if (tokenUserId(q.get("token")) != user->id) {
         return "{\"username\":" + jsonString(user->name) +
                ",\"mobile\":" + jsonString(user_name_rules::maskMobile(user->mobile)) + "}";
     }
@@ -399,7 +407,7 @@ UserInterface::CodeCheck UserInterface::checkCode(const std::string& ticket,
         return CodeCheck::Failed;
     }
     if (!record || record->used || record->purpose != purpose || record->userId != userId ||
-        (!mobile.empty() && record->mobile != mobile) || record->expiresAt <= now() ||
+        (!mobile.empty() && record->mobile != mobile) || record->expiresAt <= clock_.now() ||
         record->wrongTries >= kMaxWrongCodes) {
         return CodeCheck::Wrong;
     }
@@ -428,7 +436,12 @@ std::string UserInterface::modifyPassword(const QueryString& q, Answer& answer) 
             answer.reason = "modifyPassword: token refused";
             return failed ? kTransient : "0";
         }
-        if (!hasher_.verify(user->passwordHash, CodePassword(q.get("oldpassword")))) {
+        const auto verdict = hasher_.verify(user->passwordHash, CodePassword(q.get("oldpassword")));
+        if (verdict == PasswordHasher::Verdict::Busy) {
+            answer.reason = "modifyPassword: password hashing busy";
+            return kTransient;
+        }
+        if (verdict != PasswordHasher::Verdict::Match) {
             loginFailures_.recordEvent("u:" + user->name);
             answer.reason = "modifyPassword: old password wrong";
             return "0";
@@ -511,7 +524,7 @@ std::string UserInterface::operBeiScore(const QueryString& q, Answer& answer) {
     std::string key;
     if (rule == "sign") {
         points = kSignPoints;
-        key = localDate();
+        key = localDate(clock_.now());
     } else if ((rule == "study" || rule == "test") && isAwardName(name)) {
         points = rule == "study" ? kStudyPoints : kTestPoints;
         key = name;
@@ -640,7 +653,7 @@ std::string UserInterface::updateMobileCode(const QueryString& q, Answer& answer
     record.mobile = target;
     record.purpose = purpose;
     record.code = secret_token::newCode();
-    record.expiresAt = now() + kCodeLifeSeconds;
+    record.expiresAt = clock_.now() + kCodeLifeSeconds;
     if (!storage_.saveSmsCode(record)) {
         answer.reason = "updateMobileCode: not stored";
         return kTransient;
@@ -676,7 +689,7 @@ Answer UserInterface::feedback(const std::string& query, const std::string& addr
     if (!feedbackSent_.allow("a:" + address, true)) {
         return Answer{429, "0", "text/plain; charset=utf-8", "feedback: rate limited"};
     }
-    if (!storage_.addFeedback(q->get("phone"), content, q->get("product"), now())) {
+    if (!storage_.addFeedback(q->get("phone"), content, q->get("product"), clock_.now())) {
         return Answer{500, "0", "text/plain; charset=utf-8", "feedback: not stored"};
     }
     return Answer{200, "501", "text/plain; charset=utf-8", ""};

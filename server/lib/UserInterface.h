@@ -11,6 +11,7 @@
 #include "server/lib/PasswordHasher.h"
 #include "server/lib/QueryString.h"
 #include "server/lib/RateLimiter.h"
+#include "server/lib/ServiceClock.h"
 #include "server/lib/SmsSink.h"
 #include "server/lib/Storage.h"
 
@@ -26,6 +27,7 @@ class UserInterface {
         SmsSink& sms;
         OpenIdVerifier* verifier;  // nullptr: no social login is trusted
         const ContentStore& content;
+        const ServiceClock& clock;
     };
     explicit UserInterface(Dependencies deps);
 
@@ -56,6 +58,8 @@ class UserInterface {
     std::string logout(const QueryString& q, Answer& answer);
     std::string updateMobileCode(const QueryString& q, Answer& answer);
 
+    // The id of the account that `token` belongs to, when the token is valid.
+    std::optional<std::int64_t> tokenUserId(const std::string& token);
     // The account that `token` belongs to, when the token is valid and that account is named
     // `username` (an empty name accepts any owner).
     std::optional<UserRecord> tokenOwner(const std::string& token, const std::string& username,
@@ -70,6 +74,7 @@ class UserInterface {
     SmsSink& sms_;
     OpenIdVerifier* verifier_;
     const ContentStore& content_;
+    const ServiceClock& clock_;
     AnswerCache retries_;
     RateLimiter loginFailures_;
     RateLimiter smsSent_;

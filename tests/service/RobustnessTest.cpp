@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <arpa/inet.h>
+#include <httplib.h>
 #include <netinet/in.h>
 
 #include <atomic>
@@ -208,6 +209,53 @@ TEST(Robustness, KillDuringWritesLosesNoAnsweredSuccess) {
         sqlite3_close(db);
         // The points total agrees with the award rows (one transaction each).
         EXPECT_GE(score, static_cast<long long>(awarded.size()) * 50);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+int countOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+TEST(Robustness, PipelinedRequestsAndIdleConnectionsOnFewThreads) {
+    ServiceProcess service({"--threads", "2"});
+    ASSERT_TRUE(service.running());
+    // Two requests in one packet: both answered, in order.
+    const std::string both = RawExchange(service.port(),
+                                         "GET /app HTTP/1.1\r\nHost: a\r\n\r\n"
+                                         "GET /ovra/getEditions.html HTTP/1.1\r\nHost: a\r\n"
+                                         "Connection: close\r\n\r\n",
+                                         3000);
+    EXPECT_EQ(countOf(both, "HTTP/1.1 200"), 2) << both;
+    EXPECT_LT(both.find("<h1>Veltaro</h1>"), both.rfind("HTTP/1.1 200"));
+
+    // Two idle keep-alive connections hold both threads; a third client is still answered
+    // (well before their keep-alive time runs out), because they give their threads up.
+    std::vector<int> idle;
+    for (int i = 0; i < 2; ++i) {
+        const int fd = connectTo(service.port());
+        ASSERT_GE(fd, 0);
+        const std::string request = "GET /app HTTP/1.1\r\nHost: a\r\n\r\n";
+        (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        pollfd p{fd, POLLIN, 0};
+        char buffer[1024];
+        ASSERT_TRUE(::poll(&p, 1, 3000) > 0 && ::recv(fd, buffer, sizeof buffer, 0) > 0);
+        idle.push_back(fd);
+    }
+    httplib::Client client("127.0.0.1", service.port());
+    client.set_read_timeout(3, 0);
+    const auto third = client.Get("/app");
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->status, 200);
+    for (const int fd : idle) {
+        ::close(fd);
     }
 }
 

@@ -36,7 +36,7 @@ int freePort() {
 
 }  // namespace
 
-ServiceProcess::ServiceProcess(std::vector<std::string> extraArgs) {
+ServiceProcess::ServiceProcess(std::vector<std::string> extraArgs, bool testClock) {
     std::string pattern = (fs::temp_directory_path() / "veltaro-service-test-XXXXXX").string();
     dir_ = ::mkdtemp(pattern.data());
     fs::copy(std::string(VELTARO_RESOURCES_DIR) + "/service", contentDir(),
@@ -47,6 +47,9 @@ ServiceProcess::ServiceProcess(std::vector<std::string> extraArgs) {
                                      contentDir(),           "--sms-log",    smsLog(),
                                      "--fast-hash-for-tests"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    if (testClock) {
+        args.insert(args.end(), {"--test-clock-file", clockFile()});
+    }
     int out[2];
     if (::pipe(out) != 0) {
         return;
@@ -95,6 +98,19 @@ ServiceProcess::~ServiceProcess() {
     }
     std::error_code ec;
     fs::remove_all(dir_, ec);
+}
+
+void ServiceProcess::advanceClock(long long seconds) {
+    clockOffset_ += seconds;
+    // Written aside and renamed, so the service never reads half a number.
+    const std::string next = clockFile() + ".next";
+    std::ofstream(next) << clockOffset_ << "\n";
+    std::error_code ec;
+    fs::rename(next, clockFile(), ec);
+}
+
+std::string ServiceProcess::signedNow() const {
+    return Signed(GetTime() + clockOffset_);
 }
 
 std::string Signed(long long t) {

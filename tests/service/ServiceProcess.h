@@ -9,7 +9,8 @@
 // folder, with a copy of the built sample content.
 class ServiceProcess {
   public:
-    explicit ServiceProcess(std::vector<std::string> extraArgs = {});
+    // `testClock`: the service reads a clock offset from clockFile(), moved by advanceClock.
+    explicit ServiceProcess(std::vector<std::string> extraArgs = {}, bool testClock = false);
     ~ServiceProcess();
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
@@ -20,6 +21,11 @@ class ServiceProcess {
     std::string databasePath() const { return dir_ + "/data/veltaro-service.db"; }
     std::string smsLog() const { return dir_ + "/sms.log"; }
     std::string contentDir() const { return dir_ + "/content"; }
+    std::string clockFile() const { return dir_ + "/clock"; }
+    // Moves the service's clock on by `seconds` (with a test clock).
+    void advanceClock(long long seconds);
+    // "t=..&m=.." for the service's current time.
+    std::string signedNow() const;
     // Ends the service with SIGKILL, as a crash would.
     void kill9();
 
@@ -27,6 +33,7 @@ class ServiceProcess {
     pid_t pid_ = -1;
     int port_ = 0;
     std::string dir_;
+    long long clockOffset_ = 0;
 };
 
 // Signed query parts and plain HTTP helpers for the tests.

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ServiceProcess.h"
 #include "common/TextUtil.h"
@@ -37,4 +41,18 @@ inline std::string TokenOf(const std::string& body) {
 inline std::string RegisterAccount(int port, const std::string& name,
                                    const std::string& password = "secret1") {
     return TokenOf(Get(port, RegisterUrl(name, password)).body);
+}
+
+// The six-digit codes the SMS sink has received, oldest first.
+inline std::vector<std::string> SmsCodesSent(const ServiceProcess& service) {
+    std::ifstream in(service.smsLog());
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string log = text.str();
+    static const std::regex six("[^0-9]([0-9]{6})[^0-9]");
+    std::vector<std::string> codes;
+    for (std::sregex_iterator it(log.begin(), log.end(), six), end; it != end; ++it) {
+        codes.push_back((*it)[1]);
+    }
+    return codes;
 }
