@@ -9,10 +9,19 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneRegistry.h"
+#include "engine/io/HttpClient.h"
 
 namespace {
 
 constexpr double kSettleSeconds = 2.0;
+// The tour's clock is virtual, the network's is not: answers in flight get this much real
+// time to arrive, then a few frames to be shown, so a scene that loads from the service is
+// not shot half-loaded.
+constexpr double kAnswerWaitSeconds = 3.0;
+constexpr double kAfterAnswerSeconds = 0.3;
+// The loading screen that the application starts with hands the device class and the
+// resource size to the word data after a second; the scenes place their widgets by them.
+constexpr double kStartupSeconds = 1.5;
 
 void runFor(double seconds) {
     engine::Director& director = engine::Director::instance();
@@ -41,6 +50,7 @@ int RunSceneTour(const std::string& folder) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     engine::Director& director = engine::Director::instance();
+    runFor(kStartupSeconds);
     int failures = 0;
     for (const auto& entry : engine::SceneRegistry::instance().entries()) {
         std::vector<const engine::SceneRegistry::State*> states{nullptr};
@@ -62,6 +72,10 @@ int RunSceneTour(const std::string& folder) {
                 name += "-" + state->name;
             }
             runFor(kSettleSeconds);
+            if (engine::HttpClient::instance().pendingCount() > 0) {
+                engine::HttpClient::instance().waitForPending(kAnswerWaitSeconds);
+                runFor(kAfterAnswerSeconds);
+            }
             shoot(folder, name);
         }
     }

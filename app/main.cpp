@@ -1,6 +1,8 @@
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,13 +31,42 @@ void onSignal(int) {
     g_stop = 1;
 }
 
+// With VELTARO_FRAME_LOG set, says every 5 s how many frames were drawn, so the redraw rate
+// of a running program can be read from outside.
+void logDrawnFrames() {
+    static const bool on = std::getenv("VELTARO_FRAME_LOG") != nullptr;
+    static auto since = std::chrono::steady_clock::now();
+    static std::uint64_t counted = 0;
+    auto now = std::chrono::steady_clock::now();
+    if (!on || now - since < std::chrono::seconds(5)) {
+        return;
+    }
+    std::uint64_t drawn = engine::Director::instance().getDrawnFrames();
+    std::fprintf(stderr, "frames drawn: %llu\n", static_cast<unsigned long long>(drawn - counted));
+    counted = drawn;
+    since = now;
+}
+
 // Headless and offscreen backends run on a virtual clock; pace them to real time so the
 // program neither races through its timers nor burns a core.
 int runPaced(AppDelegate& app) {
     auto& director = engine::Director::instance();
     while (!g_stop && !director.hasEnded()) {
         app.runFrames(1);
+        logDrawnFrames();
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    return 0;
+}
+
+// The window's backend paces itself. The application is already launched, and a signal
+// ends the loop as closing the window does.
+int runWindow(AppDelegate& app) {
+    auto& director = engine::Director::instance();
+    engine::Backend* backend = director.getBackend();
+    while (!g_stop && !director.hasEnded() && !backend->quitRequested()) {
+        app.runFrames(1);
+        logDrawnFrames();
     }
     return 0;
 }
@@ -59,6 +90,11 @@ int runProgram(const CommandLine& line) {
         }
         return 1;
     }
+    // Sound opens once the window is up: finding an audio device can take a good part of a
+    // second, and nothing plays before the first frame.
+    if (line.offscreenDir.empty() && !line.headless) {
+        engine::setAudioPlayer(engine::SdlAudioPlayer::create());
+    }
     if (line.tour) {
         int failures = RunSceneTour(line.offscreenDir);
         std::fprintf(stderr, "veltaro: tour written to %s\n", line.offscreenDir.c_str());
@@ -70,7 +106,7 @@ int runProgram(const CommandLine& line) {
     if (line.headless || !line.offscreenDir.empty()) {
         return runPaced(app);
     }
-    return app.run();
+    return runWindow(app);
 }
 
 }  // namespace
@@ -110,9 +146,6 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
     auto& director = engine::Director::instance();
     director.setBackend(makeBackend(*line));
-    if (line->offscreenDir.empty() && !line->headless) {
-        engine::setAudioPlayer(engine::SdlAudioPlayer::create());
-    }
 
     int code = runProgram(*line);
     // No answer may reach a scene while the stack is torn down.

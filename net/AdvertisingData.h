@@ -35,6 +35,10 @@ class AdvertisingData {
     bool notToBeSeen = false;
     bool inPeriod = false;
     bool ready = false;
+    // Set once the home scene has offered the advert during this run of the program, so
+    // that it slides in by itself on the first visit home only. Not stored: a new run
+    // starts without it.
+    bool shownThisRun = false;
 };
 
 AdvertisingData* GetAdvertisingData();

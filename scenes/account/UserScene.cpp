@@ -283,6 +283,11 @@ bool UserScene::init() {
     if (w.userNameText) {
         w.userNameText->setString(account_->userName);
     }
+    // Without an account name the name plaque would stand empty; the layout may offer a
+    // greeting for it, which is decoration only.
+    if (engine::Widget* guest = engine::Widget::findWidget(w.root, "user_guest_text")) {
+        guest->setVisible(account_->userName.empty());
+    }
     CreateGetScoreListView();
     for (engine::Widget* window :
          {w.passwordView, w.bindingView, w.modifyPhoneView, w.backgroundView}) {

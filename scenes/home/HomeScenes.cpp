@@ -3,7 +3,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneRegistry.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/io/FileUtils.h"
 #include "engine/ui/Widget.h"
+#include "net/AdvertisingData.h"
+#include "net/ServiceEndpoints.h"
 #include "scenes/home/LoginScene.h"
 #include "scenes/home/PlaceholderScene.h"
 
@@ -16,6 +19,40 @@ LoginScene* homeLayer(engine::Scene& scene) {
         }
     }
     return nullptr;
+}
+
+// The advert of the reference service's sample list, with its pictures taken from the
+// service's content beside the program's resources (as if the loading screen had downloaded
+// them). Without that content the panel still shows, with its arrow and check box only.
+void fillSampleAdvert(AdvertisingData& advert) {
+    advert.advertId = "veltaro-welcome-1";
+    advert.link = GetServiceEndpoints().DownloadBaseUrl + "/app";
+    advert.beginTime = "2024-01-01";
+    advert.endTime = "2099-12-31";
+    advert.padImage = "pad_advert.png";
+    advert.padButtonImage = "pad_button.png";
+    advert.phoneImage = "phone_advert.png";
+    advert.phoneButtonImage = "phone_button.png";
+    // The download button towards the lower right of the picture, clear of the arrow. The
+    // picture is centred: 1200 x 800 at scale 1 on the tablet's 2048 x 1536; 800 x 600 at
+    // scale 2 (whole multiples of the screen) on the phone's 1920 x 1080, where it is
+    // taller than the screen.
+    advert.padX = 1560;
+    advert.padY = 1110;
+    advert.phoneX = 1580;
+    advert.phoneY = 880;
+    advert.inPeriod = true;
+    advert.ready = true;
+    advert.notToBeSeen = false;
+
+    engine::FileUtils& files = engine::FileUtils::instance();
+    const std::string folder = files.resourceRoot() + "service/ovra/advertising/";
+    for (const std::string* name :
+         {&advert.padImage, &advert.padButtonImage, &advert.phoneImage, &advert.phoneButtonImage}) {
+        if (!files.isFileExist(*name) && files.isFileExist(folder + *name)) {
+            files.addFullPath(*name, folder + *name);
+        }
+    }
 }
 
 void addHomeState(const char* state, void (*apply)(LoginScene&)) {
@@ -37,9 +74,21 @@ void RegisterHomeScenes() {
         home.getSettingsPanel()->setScaleY(1);
     });
     addHomeState("advert", [](LoginScene& home) {
-        if (home.getAdvertPanel()) {
-            home.OnAdvertising();
+        if (!home.getAdvertPanel()) {
+            // No service, no advert: the panel is built from the sample, and the record is
+            // put back afterwards so the rest of the tour sees the run as it was.
+            AdvertisingData* advert = GetAdvertisingData();
+            const AdvertisingData saved = *advert;
+            fillSampleAdvert(*advert);
+            home.CreateAdvertising(home.getHomeRoot());
+            *advert = saved;
+            // The scene hid the advert button when it found no advert.
+            if (engine::Widget* button =
+                    engine::Widget::findWidget(home.getHomeRoot(), "ls_button")) {
+                button->setVisible(true);
+            }
         }
+        home.OnAdvertising();
     });
     addHomeState("login", [](LoginScene& home) { home.ShowLogin(); });
     addHomeState("register", [](LoginScene& home) { home.ShowRegistered(); });

@@ -47,8 +47,6 @@ constexpr const char* kAdvertBackKey = "LoginScene.backAdvertisingPos";
 constexpr float kPanelWidth = 110;
 constexpr float kPanelHeight = 1200;
 
-bool advertShownThisRun = false;
-
 bool isEnded(int type) {
     return type == static_cast<int>(engine::TouchEventType::Ended);
 }
@@ -67,14 +65,6 @@ engine::Widget::TouchCallback bind(LoginScene* scene, Handler handler) {
 }
 
 }  // namespace
-
-bool LoginScene::isAdvertShownThisRun() {
-    return advertShownThisRun;
-}
-
-void LoginScene::setAdvertShownThisRun(bool shown) {
-    advertShownThisRun = shown;
-}
 
 std::shared_ptr<engine::Scene> LoginScene::createScene() {
     auto scene = engine::Scene::create();
@@ -491,12 +481,12 @@ void LoginScene::CreateAdvertising(engine::Widget* /*root*/) {
     });
     advertPanel_->addChild(noSee);
 
-    if (advert->notToBeSeen || advertShownThisRun) {
+    if (advert->notToBeSeen || advert->shownThisRun) {
         OffAAdvertising();
     } else {
         OnAdvertising();
     }
-    advertShownThisRun = true;
+    advert->shownThisRun = true;
 }
 
 void LoginScene::onAdvertisingButtonEvent(engine::Widget* /*sender*/, int type) {

@@ -66,11 +66,6 @@ class LoginScene : public LoginLayer {
 
     void UpdateTimingTime(float dt);
 
-    // Whether the advert has slid in by itself during this run of the program (it does so
-    // on the first visit home only). A new run of the program starts without it.
-    static bool isAdvertShownThisRun();
-    static void setAdvertShownThisRun(bool shown);
-
     // --- state, for the tests and the scene tour ------------------------------------------
     engine::Widget* getHomeRoot() const { return root_; }
     engine::Button* getSettingsButton() const { return settingsButton_; }

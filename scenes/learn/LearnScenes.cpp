@@ -1,5 +1,7 @@
 #include "scenes/learn/LearnScenes.h"
 
+#include <memory>
+
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -76,12 +78,18 @@ void RegisterLearnScenes() {
     });
     auto xueSteps = [&registry](const char* state, int steps, bool teach) {
         registry.addState("XueScene", state, [steps, teach](engine::Scene& scene) {
-            XueScene* xue = XueScene::fromScene(scene);
+            engine::Settings::instance().setBool("Teach", teach);
+            // The teaching overlay is built only by a scene that starts while "Teach" is
+            // set, so that state starts a scene of its own.
+            std::shared_ptr<engine::Scene> fresh = teach ? XueScene::createScene() : nullptr;
+            XueScene* xue = XueScene::fromScene(fresh ? *fresh : scene);
             if (!xue) {
                 return;
             }
+            if (fresh) {
+                engine::Director::instance().replaceScene(fresh);
+            }
             xue->CloseMessageBoxRetXue();
-            engine::Settings::instance().setBool("Teach", teach);
             if (steps > 0) {
                 xue->NextButtonEvent(nullptr, engine::TouchEventType::Ended);
             }

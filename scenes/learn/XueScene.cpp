@@ -36,10 +36,13 @@ using engine::TouchEventType;
 using engine::Vec2;
 using engine::Widget;
 
-constexpr const char* kLayouts[4] = {"XueScene.json", "XueScene_2.json", "XueScene_3.json",
-                                     "XueScene_4.json"};
+constexpr const char* kCardLayout = "XueScene.json";
+constexpr const char* kMeaningLayout = "XueScene_2.json";
+constexpr const char* kWordLayout = "XueScene_3.json";
+constexpr const char* kSpellingLayout = "XueScene_4.json";
 constexpr const char* kFont = "MSYH.ttf";
-constexpr const char* kCardFont = "arial.ttf";
+// The UI face is heavier than the Latin one, so the letters on the cards read at a glance.
+constexpr const char* kCardFont = "MSYH.ttf";
 constexpr const char* kPhoneticFont = "font_44.fnt";
 constexpr const char* kStars = "xingxing.plist";
 constexpr const char* kTeachKey = "Teach";
@@ -252,89 +255,145 @@ void XueScene::createFixedWidgets() {
 }
 
 bool XueScene::loadScreens() {
-    for (int i = 0; i < 4; ++i) {
-        if (!loadScreen(i, kLayouts[i], i + 1)) {
-            return false;
-        }
+    if (!loadCardScreen() || !loadMeaningScreen() || !loadWordScreen() || !loadSpellingScreen()) {
+        return false;
     }
     showScreen(0);
     return true;
 }
 
-bool XueScene::loadScreen(int index, const std::string& file, int zOrder) {
+engine::Widget* XueScene::attachScreen(int index, const char* file, int zOrder) {
     std::shared_ptr<Widget> root = engine::LayoutReader::load(file);
     if (!root) {
-        return false;  // the reader has logged why
+        return nullptr;  // the reader has logged why
     }
     Screen& screen = screens_[index];
     screen.file = file;
     screen.root = root.get();
     addChild(root, zOrder);
-    Widget* r = screen.root;
+    return screen.root;
+}
 
+void XueScene::wireScreen(Screen& screen, Widget* left, Widget* right, Widget* sond,
+                          Widget* readEnglish) {
     // The child moves from word to word only through the exercises.
-    show(Widget::requireWidget(r, "left_button", file), false);
-    show(Widget::requireWidget(r, "right_button", file), false);
-    auto* sond = Widget::requireWidget(r, "sond_button", file);
+    show(left, false);
+    show(right, false);
     if (sond) {
         sond->addTouchEventListener([this](Widget* s, TouchEventType t) { SondButtonEvent(s, t); });
     }
-    screen.readEnglish = Widget::requireWidget(r, "read_english_label", file);
+    screen.readEnglish = readEnglish;
+}
 
-    if (index == 0) {
-        if (auto* gl = Widget::requireWidget(r, "gl_sond_button", file)) {
-            gl->addTouchEventListener(
-                [this](Widget* s, TouchEventType t) { GlSondButtonEvent(s, t); });
-        }
-        petLabel_ = Widget::requireWidgetAs<engine::Text>(r, "pet_label", file);
-        screen.english = Widget::requireWidgetAs<engine::Text>(r, "english_label", file);
-        screen.explain = Widget::requireWidgetAs<engine::Text>(r, "explain_label", file);
-        exampleText_ = Widget::requireWidgetAs<engine::Text>(r, "gl_english", file);
-        exampleMeaningText_ = Widget::requireWidgetAs<engine::Text>(r, "gl_ch", file);
-        addPhoneticLabel(screen, true);
-        return true;
+// Each layout's look-ups name their own file, so the layout test can tell which file a name
+// has to be in.
+bool XueScene::loadCardScreen() {
+    Widget* r = attachScreen(0, kCardLayout, 1);
+    if (!r) {
+        return false;
     }
-
-    screen.petWin = Widget::requireWidget(r, "pet_win", file);
-    if (index == 1) {
-        screen.english = Widget::requireWidgetAs<engine::Text>(r, "english_label", file);
-    } else {
-        screen.explain = Widget::requireWidgetAs<engine::Text>(r, "explain_label", file);
+    Screen& screen = screens_[0];
+    wireScreen(screen, Widget::requireWidget(r, "left_button", kCardLayout),
+               Widget::requireWidget(r, "right_button", kCardLayout),
+               Widget::requireWidget(r, "sond_button", kCardLayout),
+               Widget::requireWidget(r, "read_english_label", kCardLayout));
+    if (auto* gl = Widget::requireWidget(r, "gl_sond_button", kCardLayout)) {
+        gl->addTouchEventListener([this](Widget* s, TouchEventType t) { GlSondButtonEvent(s, t); });
     }
-    addPhoneticLabel(screen, false);
-    if (index == 3) {
-        return true;
-    }
-
-    screen.dropBox = Widget::requireWidget(r, "select_box_button", file);
-    for (int i = 0; i < 4; ++i) {
-        const std::string n = std::to_string(i + 1);
-        screen.optionLabels[i] =
-            Widget::requireWidgetAs<engine::Text>(r, "select" + n + "_label", file);
-        Button* button = Widget::requireWidgetAs<Button>(r, "select" + n + "_button", file);
-        screen.optionButtons[i] = button;
-        if (!button) {
-            continue;
-        }
-        // Lifted to the top of the layout so a dragged option passes over everything else.
-        std::shared_ptr<engine::Node> keep = button->shared_from_this();
-        const Vec2 world = button->getParent()->convertToWorldSpace(button->getPosition());
-        button->removeFromParent();
-        button->setPositionType(Widget::PositionType::Absolute);
-        r->addChild(keep, 1);
-        button->setPosition(r->convertToNodeSpace(world));
-        screen.optionHomes[i] = button->getPosition();
-        button->setCancelOnReleaseOutside(false);
-        const int screenIndex = index;
-        button->addTouchEventListener([this, screenIndex](Widget* s, TouchEventType t) {
-            if (screenIndex == 1) {
-                SelectButtonEvent(s, t);
-            } else {
-                SelectButton3Event(s, t);
-            }
-        });
-    }
+    petLabel_ = Widget::requireWidgetAs<engine::Text>(r, "pet_label", kCardLayout);
+    screen.english = Widget::requireWidgetAs<engine::Text>(r, "english_label", kCardLayout);
+    screen.explain = Widget::requireWidgetAs<engine::Text>(r, "explain_label", kCardLayout);
+    exampleText_ = Widget::requireWidgetAs<engine::Text>(r, "gl_english", kCardLayout);
+    exampleMeaningText_ = Widget::requireWidgetAs<engine::Text>(r, "gl_ch", kCardLayout);
+    addPhoneticLabel(screen, true);
     return true;
+}
+
+bool XueScene::loadMeaningScreen() {
+    Widget* r = attachScreen(1, kMeaningLayout, 2);
+    if (!r) {
+        return false;
+    }
+    Screen& screen = screens_[1];
+    wireScreen(screen, Widget::requireWidget(r, "left_button", kMeaningLayout),
+               Widget::requireWidget(r, "right_button", kMeaningLayout),
+               Widget::requireWidget(r, "sond_button", kMeaningLayout),
+               Widget::requireWidget(r, "read_english_label", kMeaningLayout));
+    screen.petWin = Widget::requireWidget(r, "pet_win", kMeaningLayout);
+    screen.english = Widget::requireWidgetAs<engine::Text>(r, "english_label", kMeaningLayout);
+    addPhoneticLabel(screen, false);
+    screen.dropBox = Widget::requireWidget(r, "select_box_button", kMeaningLayout);
+    wireOption(1, 0, "select1_button", "select1_label", kMeaningLayout);
+    wireOption(1, 1, "select2_button", "select2_label", kMeaningLayout);
+    wireOption(1, 2, "select3_button", "select3_label", kMeaningLayout);
+    wireOption(1, 3, "select4_button", "select4_label", kMeaningLayout);
+    return true;
+}
+
+bool XueScene::loadWordScreen() {
+    Widget* r = attachScreen(2, kWordLayout, 3);
+    if (!r) {
+        return false;
+    }
+    Screen& screen = screens_[2];
+    wireScreen(screen, Widget::requireWidget(r, "left_button", kWordLayout),
+               Widget::requireWidget(r, "right_button", kWordLayout),
+               Widget::requireWidget(r, "sond_button", kWordLayout),
+               Widget::requireWidget(r, "read_english_label", kWordLayout));
+    screen.petWin = Widget::requireWidget(r, "pet_win", kWordLayout);
+    screen.explain = Widget::requireWidgetAs<engine::Text>(r, "explain_label", kWordLayout);
+    addPhoneticLabel(screen, false);
+    screen.dropBox = Widget::requireWidget(r, "select_box_button", kWordLayout);
+    wireOption(2, 0, "select1_button", "select1_label", kWordLayout);
+    wireOption(2, 1, "select2_button", "select2_label", kWordLayout);
+    wireOption(2, 2, "select3_button", "select3_label", kWordLayout);
+    wireOption(2, 3, "select4_button", "select4_label", kWordLayout);
+    return true;
+}
+
+bool XueScene::loadSpellingScreen() {
+    Widget* r = attachScreen(3, kSpellingLayout, 4);
+    if (!r) {
+        return false;
+    }
+    Screen& screen = screens_[3];
+    wireScreen(screen, Widget::requireWidget(r, "left_button", kSpellingLayout),
+               Widget::requireWidget(r, "right_button", kSpellingLayout),
+               Widget::requireWidget(r, "sond_button", kSpellingLayout),
+               Widget::requireWidget(r, "read_english_label", kSpellingLayout));
+    screen.petWin = Widget::requireWidget(r, "pet_win", kSpellingLayout);
+    screen.explain = Widget::requireWidgetAs<engine::Text>(r, "explain_label", kSpellingLayout);
+    addPhoneticLabel(screen, false);
+    return true;
+}
+
+void XueScene::wireOption(int screenIndex, int option, const char* buttonName,
+                          const char* labelName, const char* file) {
+    Screen& screen = screens_[screenIndex];
+    screen.optionLabels[option] =
+        Widget::requireWidgetAs<engine::Text>(screen.root, labelName, file);
+    Button* button = Widget::requireWidgetAs<Button>(screen.root, buttonName, file);
+    screen.optionButtons[option] = button;
+    if (!button) {
+        return;
+    }
+    // Lifted to the top of the layout so a dragged option passes over everything else.
+    Widget* r = screen.root;
+    std::shared_ptr<engine::Node> keep = button->shared_from_this();
+    const Vec2 world = button->getParent()->convertToWorldSpace(button->getPosition());
+    button->removeFromParent();
+    button->setPositionType(Widget::PositionType::Absolute);
+    r->addChild(keep, 1);
+    button->setPosition(r->convertToNodeSpace(world));
+    screen.optionHomes[option] = button->getPosition();
+    button->setCancelOnReleaseOutside(false);
+    button->addTouchEventListener([this, screenIndex](Widget* s, TouchEventType t) {
+        if (screenIndex == 1) {
+            SelectButtonEvent(s, t);
+        } else {
+            SelectButton3Event(s, t);
+        }
+    });
 }
 
 void XueScene::addPhoneticLabel(Screen& screen, bool rightAligned) {

@@ -144,7 +144,15 @@ class XueScene : public LoginLayer {
 
     void createFixedWidgets();
     bool loadScreens();
-    bool loadScreen(int index, const std::string& file, int zOrder);
+    engine::Widget* attachScreen(int index, const char* file, int zOrder);
+    void wireScreen(Screen& screen, engine::Widget* left, engine::Widget* right,
+                    engine::Widget* sond, engine::Widget* readEnglish);
+    bool loadCardScreen();
+    bool loadMeaningScreen();
+    bool loadWordScreen();
+    bool loadSpellingScreen();
+    void wireOption(int screenIndex, int option, const char* buttonName, const char* labelName,
+                    const char* file);
     void addPhoneticLabel(Screen& screen, bool rightAligned);
     void showScreen(int index);
     // The word card of the current word, every exercise screen hidden and cleared.

@@ -296,21 +296,19 @@ def advert_veil(w, h, phone):
 # ================================================================ message box and common widgets
 
 def message_box_pictures():
-    # Busy indicator: twelve dots, a bright head running round.
+    # Busy indicator: twelve dots, a bright head running round. The program sets its text
+    # just below the middle of the screen (at 1/1.1 of the centre height), so the drawing
+    # stays within 38 units of the picture's centre to clear it on both device classes.
     cols = ["#FF6F5E", "#FF9A1F", "#FFD23F", "#A8E66A", "#22B8A7", "#2F9CEB", "#9166EC", "#FF6FA8"]
     for frame in range(12):
-        d = Doc(220, 220)
-        d.add(circle(110, 110, 100, "#FFFFFF", extra='opacity="0.85"'))
-        d.add(circle(110, 110, 100, "none", "#F0C98A", 4))
+        d = Doc(96, 96)
+        d.add(circle(48, 48, 36, "#FFFFFF", "#F0C98A", 2.5, extra='opacity="0.9"'))
         for i in range(12):
             age = (frame - i) % 12
             a = math.radians(-90 + i * 30)
-            r = 17 - age * 0.9
-            d.add(circle(110 + 68 * math.cos(a), 110 + 68 * math.sin(a), max(r, 6),
-                         cols[i % len(cols)], OUTLINE, 2.5, extra=f'opacity="{f(max(1 - age * 0.07, 0.25))}"'))
-        d.add(owl(d, 110, 112, 0.17, eyes="open", look=(math.cos(math.radians(-90 + frame * 30)),
-                                                          math.sin(math.radians(-90 + frame * 30))),
-                  cap=False))
+            r = 6.5 - age * 0.3
+            d.add(circle(48 + 25 * math.cos(a), 48 + 25 * math.sin(a), max(r, 3),
+                         cols[i % len(cols)], OUTLINE, 1.5, extra=f'opacity="{f(max(1 - age * 0.07, 0.25))}"'))
         pic(f"loading_{frame + 1}", d)
 
     # Timed notice: label area 450 x 100 in the middle.
@@ -327,7 +325,10 @@ def message_box_pictures():
 
     veil("transparent", "#FFFFFF", 0)
     veil("background_transparent", SCENE, 0.82)
-    veil("screen_veil", "#1D2B3A", 0.5)
+    # Stretched over whole screens: 64 units become exactly 45 pixels at the phone factor
+    # (45/64), so the phone picture has no half-covered edge column and row that the stretch
+    # would widen into a lighter strip along the right and bottom edges.
+    veil("screen_veil", "#1D2B3A", 0.5, size=64)
 
     # Teaching overlay: a hand drags the right answer into the box.
     for frame in range(12):
@@ -382,16 +383,32 @@ def message_box_pictures():
     d.add(window(d, 10, 60, 980, 570, header=""))
     pic("messagebox_ok_bg", d)
 
-    # Result panel of a learned unit.
-    d = Doc(1500, 1060)
-    d.add(window(d, 10, 110, 1480, 940))
-    rb, _ = ribbon(d, 400, 30, 700, 150, "orange", "本单元学完啦！")
+    # Result panel of a learned unit (XueResults.json places its widgets by fractions of this
+    # picture): the ribbon on top; the owl at the upper left beside a speech bubble that holds
+    # the score or the notice; below them two rows of buttons, three to go on learning and
+    # four tests and games. Wider than the word card (1600) so none of it shows at the sides.
+    w, h = 1660, 1120
+    d = Doc(w, h)
+    d.add(window(d, 10, 110, w - 20, h - 120))
+    rb, _ = ribbon(d, 480, 30, 700, 150, "orange", "本单元学完啦！")
     d.add(rb)
-    for x, y, r, c in [(280, 90, 40, "#FFD23F"), (1220, 90, 40, "#FFD23F"), (200, 170, 24, "#FF6FA8"),
-                       (1300, 170, 24, "#8ED8FF")]:
+    for x, y, r, c in [(360, 90, 40, "#FFD23F"), (1300, 90, 40, "#FFD23F"), (280, 170, 24, "#FF6FA8"),
+                       (1380, 170, 24, "#8ED8FF")]:
         d.add(star(x, y, r, c))
-    d.add(owl(d, 200, 380, 0.95, wings=(150, 150), eyes="happy", beak="open"))
-    d.add(sparkles(200, 360, 170, n=5, size=16))
+    # Bubble (x 440 … 1590, y 215 … 575) with its tail pointing at the owl.
+    bx, by, bw, bh = 440, 215, 1150, 360
+    d.add(rrect(bx, by + 10, bw, bh, 56, "#000", extra='opacity="0.08"'))
+    d.add(path(f"M{bx + 6} {by + 130} L{bx - 62} {by + 180} L{bx + 6} {by + 210} Z", "#FFFFFF",
+               "#F0C98A", 5))
+    d.add(rrect(bx, by, bw, bh, 56, "#FFFFFF", "#F0C98A", 5))
+    d.add(path(f"M{bx + 9} {by + 134} L{bx + 9} {by + 206}", "none", "#FFFFFF", 8))
+    for x, y, r, c in [(bx + 50, by + 48, 16, "#FFD23F"), (bx + bw - 48, by + bh - 46, 18, "#FF6FA8")]:
+        d.add(star(x, y, r, c))
+    d.add(owl(d, 245, 405, 1.05, wings=(150, 150), eyes="happy", beak="open"))
+    d.add(sparkles(245, 390, 175, n=5, size=16))
+    # A soft band behind each row of buttons.
+    for y0, y1 in [(625, 785), (835, 995)]:
+        d.add(rrect(70, y0, w - 140, y1 - y0, 50, "#FFE7B8", extra='opacity="0.45"'))
     pic("result_panel", d)
 
     buttons = [
@@ -402,17 +419,18 @@ def message_box_pictures():
     ]
     for name, label, colour in buttons:
         button(name, 340, 120, colour, label)
-    # Unit result panel buttons.
+    # Unit result panel buttons: a row of three to go on learning, a row of four tests and games.
     for name, label, colour, ik in [
             ("result_review_button", "复习错词", "orange", "redo"),
             ("result_relearn_button", "重学本单元", "blue", "books"),
+            ("result_next_button", "下一单元", "green", "next")]:
+        button(name, 440, 150, colour, label, icon_kind=ik, label_size=56)
+    for name, label, colour, ik in [
             ("result_test_button", "单元测试", "purple", "test"),
-            ("result_next_button", "下一单元", "green", "next"),
-            ("result_hearing_button", "听力测试", "pink", "headphones")]:
-        button(name, 420, 130, colour, label, icon_kind=ik)
-    for name, label, colour, ik in [("result_dqq_button", "打气球", "teal", "balloon"),
-                                    ("result_dds_button", "打地鼠", "yellow", "mole")]:
-        tile(name, 260, 280, colour, ik, label)
+            ("result_hearing_button", "听力测试", "pink", "headphones"),
+            ("result_dqq_button", "打气球", "teal", "balloon"),
+            ("result_dds_button", "打地鼠", "yellow", "mole")]:
+        button(name, 340, 150, colour, label, icon_kind=ik, label_size=48)
     round_button("close_button", 110, "red", "close", down=True)
     d = Doc(440, 120)
     body, (fy, fh) = candy_rect(d, 6, 6, 428, 108, "cream", r=50)
@@ -451,17 +469,18 @@ def loading_pictures():
         x += {"l": 34, "t": 46, "r": 52}.get(ch, 66)
     pic("veltaro", d)
 
-    d = Doc(1400, 300)
-    d.add(text(700, 72, "Veltaro", 64, "#FF9A1F", OUTLINE, 9, font="DejaVu Sans"))
+    # Tall enough for the glyphs' descent, their outline and the drop shadow below the baseline.
+    d = Doc(1400, 360)
+    d.add(text(700, 92, "Veltaro", 64, "#FF9A1F", OUTLINE, 9, font="DejaVu Sans"))
     cols = ["#FF6F5E", "#FFC400", "#5DB82A", "#2F9CEB"]
     for i, ch in enumerate("少儿英语"):
         cx = 700 + (i - 1.5) * 235
-        d.add(text(cx, 278, ch, 200, OUTLINE, OUTLINE, 28, extra='opacity="0.35" transform="translate(0 8)"'))
-        d.add(text(cx, 278, ch, 200, cols[i], OUTLINE, 24))
-        d.add(text(cx, 278, ch, 200, cols[i]))
-    d.add(star(150, 150, 38, "#FFD23F"))
-    d.add(star(1250, 110, 28, "#FF6FA8"))
-    d.add(star(1290, 230, 20, "#8ED8FF"))
+        d.add(text(cx, 298, ch, 200, OUTLINE, OUTLINE, 28, extra='opacity="0.35" transform="translate(0 8)"'))
+        d.add(text(cx, 298, ch, 200, cols[i], OUTLINE, 24))
+        d.add(text(cx, 298, ch, 200, cols[i]))
+    d.add(star(150, 170, 38, "#FFD23F"))
+    d.add(star(1250, 130, 28, "#FF6FA8"))
+    d.add(star(1290, 250, 20, "#8ED8FF"))
     pic("load_name", d)
 
     d = Doc(560, 96)
@@ -470,11 +489,13 @@ def loading_pictures():
     d.add(text(280, 60, "努力加载中，请稍候…", 38, "#2F7DB8", weight="normal"))
     pic("loading", d)
 
-    # The owl hops; the letters A B C bob along.
+    # The owl hops; the letters A B C bob along. The frames are centred on the screen with
+    # the "loading" pill just below the centre, so the drawing keeps to the upper part of a
+    # taller picture and ends above the pill.
     n = 34
     for i in range(n):
         t = i / n
-        d = Doc(640, 380)
+        d = Doc(640, 560)
         hop = abs(math.sin(math.pi * 2 * t))
         squash = 1.0 - 0.1 * max(0.0, 1 - hop * 4) if hop < 0.25 else 1.0
         flap = 20 + 110 * hop
@@ -601,11 +622,13 @@ def account_pictures():
     pic("checkbox_mark", d)
 
     # User centre.
-    # List rows are 100 units high on both classes; the phone's lists are narrower.
+    # List rows are 100 units high on both classes; the phone's lists are narrower. The row's
+    # title starts 5 % of the half width in, so the coin sits just left of the points, which
+    # start at the middle of the row.
     for phone, w in [(False, 1500), (True, 1406)]:
         d = Doc(w, 100)
         d.add(rrect(4, 6, w - 8, 88, 30, d.linear([(0, "#FFFFFF"), (1, "#FFF6DE")], 0, 0, 1, 0), "#F0C98A", 4))
-        d.add(circle(50, 50, 22, "#FFD23F", OUTLINE, 4))
+        d.add(icon("coin", w / 2 - 34, 50, 48))
         pic("getScore_ListViewImage", d, phone)
     for name, label, colour in [("go_Signin_button", "去签到", "orange"), ("go_xue_button", "去学习", "green"),
                                 ("go_test_button", "去测试", "blue")]:
@@ -652,10 +675,11 @@ def account_pictures():
         pic(name, d)
 
     # About page.
+    # The panel of the about page and of the feedback form, which takes its place: the layout
+    # writes the title on the header band and puts the owl beside the about text. Drawn at a
+    # size whose phone rendering still holds the form's 905-unit input box.
     d = Doc(1500, 1000)
     d.add(window(d, 10, 60, 1480, 930, header=""))
-    d.add(owl(d, 230, 560, 1.3, wings=(140, 20), eyes="open", beak="open"))
-    d.add(sparkles(230, 520, 220, n=6, size=18))
     pic("about_panel", d)
     button("opinion_button", 380, 120, "orange", "意见反馈", icon_kind="pencil")
     button("evaluation_button", 380, 120, "yellow", "给我们评分", icon_kind="star")
@@ -665,7 +689,8 @@ def account_pictures():
 
 def unit_card(phone, pressed):
     """The unit button of the unit map. The scene writes "UNIT:01" 8 % of the half screen
-    height above the button's middle and the word count 16 % of the half screen width right of
+    height above the button's middle (and 1 % (tablet) or 3.5 % (phone) of the half screen
+    width right of it) and the word count 16 % of the half screen width right of
     and 23.3 % (tablet) or 29.5 % (phone) of the half screen height below it, so the phone card
     is drawn at the phone scale with its own badge place."""
     if phone:
@@ -673,17 +698,22 @@ def unit_card(phone, pressed):
         w, h = 390, 410
         cw, ch = 350, 330
         label_dy, badge_dx, badge_dy = 0.08 * 540, 0.16 * 960, 0.295 * 540
+        label_dx = (0.365 - 0.33) * 960
     else:
         k = 1.0
         w, h = 420, 480
         cw, ch = 400, 440
         label_dy, badge_dx, badge_dy = 0.08 * 768, 0.16 * 1024, 0.233 * 768
+        label_dx = (0.34 - 0.33) * 1024
     d = Doc(w, h)
     x0, y0 = (w - cw) / 2, (h - ch) / 2
     body, (fy, fh) = candy_rect(d, x0, y0, cw, ch, "cream", pressed=pressed, r=54 * k, sw=7 * k)
     d.add(body)
     ly = h / 2 - label_dy
-    d.add(rrect(x0 + 24 * k, ly - 50 * k, cw - 48 * k, 100 * k, 40 * k, "#FFE39A", "#E2B66E", 4 * k))
+    # The unit label sits a little right of the button's middle; the plaque is centred on it.
+    pw = cw - 48 * k - 2 * label_dx
+    d.add(rrect(w / 2 + label_dx - pw / 2, ly - 50 * k, pw, 100 * k, 40 * k, "#FFE39A", "#E2B66E",
+                4 * k))
     for i, c in enumerate(["#FF6F5E", "#FFD23F", "#5DB82A"]):
         d.add(star(w / 2 + (i - 1) * 58 * k, fy + 42 * k, (22 if i == 1 else 18) * k, c, sw=3 * k))
     # An open book with Aa Bb between the plaque and the bottom, left of the badge.
@@ -735,17 +765,19 @@ def unit_pictures():
     button("xue_prompt", 300, 130, "yellow", "提示", icon_kind="bulb", down=False)
     button("next_button", 380, 130, "blue", "下一个", icon_kind="next", down=False)
 
-    # Option cards (text is written on them in black by the layout).
+    # Option cards (text is written on them in black by the layout): large enough for a
+    # child's finger and a two-line meaning at the layout's font size.
     for name, fill, border, mark in [("select_background", "#FFFFFF", "#F0C98A", None),
                                      ("select_true", "#D7F5BE", GREEN, "check"),
                                      ("select_false", "#FFD3CE", RED, "close")]:
-        d = Doc(520, 140)
-        d.add(rrect(8, 18, 504, 114, 40, "#000", extra='opacity="0.14"'))
-        d.add(rrect(8, 8, 504, 114, 40, fill, OUTLINE, 6))
-        d.add(rrect(18, 18, 484, 94, 32, "none", border, 4))
+        w, h = 680, 170
+        d = Doc(w, h)
+        d.add(rrect(8, 20, w - 16, h - 28, 48, "#000", extra='opacity="0.14"'))
+        d.add(rrect(8, 8, w - 16, h - 28, 48, fill, OUTLINE, 6))
+        d.add(rrect(20, 20, w - 40, h - 52, 38, "none", border, 4))
         if mark:
-            d.add(circle(470, 30, 30, GREEN if mark == "check" else RED, OUTLINE, 4))
-            d.add(icon(mark, 470, 30, 40))
+            d.add(circle(w - 52, 34, 32, GREEN if mark == "check" else RED, OUTLINE, 4))
+            d.add(icon(mark, w - 52, 34, 42))
         pic(name, d)
     # Letter cards and slots: 1-byte and 2-byte pieces.
     for n, w in [(1, 128), (2, 188)]:
@@ -763,10 +795,11 @@ def unit_pictures():
         d.add(rrect(6, 6, w - 12, h - 12, 22, "none", "#2F9CEB", 5, extra='stroke-dasharray="14 9"'))
         d.add(path(f"M{w / 2 - 18} {h - 34} L{w / 2 + 18} {h - 34}", "none", "#8ED8FF", 5))
         pic(f"select_box_{n}", d)
-    d = Doc(560, 160)
-    d.add(rrect(8, 8, 544, 144, 44, "#FFFFFF", extra='opacity="0.75"'))
-    d.add(rrect(8, 8, 544, 144, 44, "none", "#2F9CEB", 6, extra='stroke-dasharray="24 14"'))
-    d.add(text(280, 96, "拖到这里", 44, "#8ED8FF", weight="normal"))
+    # The drop box holds a dropped option card (680 x 170) inside its dashed edge.
+    d = Doc(740, 200)
+    d.add(rrect(8, 8, 724, 184, 54, "#FFFFFF", extra='opacity="0.75"'))
+    d.add(rrect(8, 8, 724, 184, 54, "none", "#2F9CEB", 6, extra='stroke-dasharray="24 14"'))
+    d.add(text(370, 116, "拖到这里", 50, "#8ED8FF", weight="normal"))
     pic("drop_box", d)
 
     d = Doc(1600, 900)

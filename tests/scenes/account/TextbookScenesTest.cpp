@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -13,6 +14,7 @@
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/io/FileUtils.h"
 #include "engine/platform/AppLauncher.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
@@ -34,7 +36,8 @@ std::string readFile(const std::string& path) {
 
 // A picture the server hands out under any name.
 std::string samplePicture() {
-    return readFile(std::string(VELTARO_RESOURCES_DIR) + "/service/ovra/editions/veltaro.png");
+    return readFile(std::string(VELTARO_RESOURCES_DIR) +
+                    "/service/ovra/editions/edition_veltaro.png");
 }
 
 void servePicture(ScriptedServer& server, const std::string& path) {
@@ -233,6 +236,24 @@ TEST(BookManageScene, EditionWhosePictureFailsIsLeftOut) {
 }
 
 // --- the applications of one edition -----------------------------------------------------------
+
+// The sample editions of the reference service are really fetched: a picture whose name the
+// program's own resources already hold would be taken from there and show the wrong art.
+TEST(BookManageScene, ServiceEditionPicturesAreDownloaded) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.running());
+    SceneStage stage;
+    EndpointsAt endpoints("http://127.0.0.1:" + std::to_string(service.port()));
+    stage.run(BookManageScene::createScene());
+    auto* scene = RunningLayer<BookManageScene>(stage);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(stage.waitFor([&] { return scene->isLaidOut(); }, 20));
+    ASSERT_FALSE(scene->records().empty());
+    const std::string folder = engine::FileUtils::instance().writablePath();
+    for (const auto& record : scene->records()) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder + record.picture)) << record.picture;
+    }
+}
 
 TEST(GradeManageScene, MarksCoveredInstalledAndMissingApplications) {
     SceneStage stage;

@@ -290,6 +290,23 @@ TEST(UserSceneChecks, PasswordWindowRefusesBadInputWithoutSending) {
     EXPECT_EQ(scene->getEditBox("textfield_passwrod_oknew")->getText(), "abcdeg");
 }
 
+// The name plaque shows the account name; only when no name is known does the greeting
+// of the layout take its place.
+TEST(UserSceneChecks, NamePlaqueGreetsOnlyWithoutAName) {
+    struct Case {
+        const char* name;
+        bool greeting;
+    };
+    for (const Case& c : {Case{"xiaoming", false}, Case{"", true}}) {
+        SCOPED_TRACE(std::string("name '") + c.name + "'");
+        SceneStage stage;
+        SetLoggedIn(c.name, "secret1", "");
+        stage.run(UserScene::createScene());
+        EXPECT_EQ(TextOf(stage, "user_name_text"), c.name);
+        EXPECT_EQ(stage.isVisible("user_guest_text"), c.greeting);
+    }
+}
+
 TEST(UserSceneChecks, BindingGetCodeButtonOnlyAtElevenCharacters) {
     SceneStage stage;
     SetLoggedIn("xiaoming", "secret1", "");

@@ -57,7 +57,7 @@ bool sqlExec(const std::string& db, const std::string& sql) {
 
 class LoginPanelTest : public ::testing::Test {
   protected:
-    void SetUp() override { LoginScene::setAdvertShownThisRun(false); }
+    void SetUp() override { GetAdvertisingData()->shownThisRun = false; }
     void TearDown() override {
         ReleaseGetAdvertisingData();
         ReleaseShare();

@@ -46,11 +46,10 @@ std::size_t clicks(SceneStage& stage) {
 
 class HomeTest : public ::testing::Test {
   protected:
-    void SetUp() override { LoginScene::setAdvertShownThisRun(false); }
+    void SetUp() override { GetAdvertisingData()->shownThisRun = false; }
     void TearDown() override {
         ReleaseGetAdvertisingData();
         ReleaseShare();
-        LoginScene::setAdvertShownThisRun(false);
     }
 
     LoginScene* openHome(SceneStage& stage) {
@@ -102,6 +101,23 @@ TEST_F(HomeTest, AdvertSlidesInOnTheFirstVisitOnly) {
     stage.advance(1.1);
     EXPECT_TRUE(home->isAdvertShown());
     EXPECT_EQ(home->getAdvertPanel()->getPosition(), centre());
+
+    // The mark lives in the advert record: a new run (a new record) slides it in again.
+    EXPECT_TRUE(GetAdvertisingData()->shownThisRun);
+    ReleaseGetAdvertisingData();
+    prepareAdvert();
+    home = openHome(stage);
+    EXPECT_TRUE(home->isAdvertShown());
+}
+
+TEST_F(HomeTest, AdvertNotReadyLeavesTheMarkUnset) {
+    SceneStage stage;
+    openHome(stage);
+    EXPECT_FALSE(GetAdvertisingData()->shownThisRun);
+    // The list arrives later in the run: the next visit home still slides it in.
+    prepareAdvert();
+    LoginScene* home = openHome(stage);
+    EXPECT_TRUE(home->isAdvertShown());
 }
 
 TEST_F(HomeTest, NoShowChoiceKeepsTheAdvertAwayAndIsStored) {
@@ -115,7 +131,7 @@ TEST_F(HomeTest, NoShowChoiceKeepsTheAdvertAwayAndIsStored) {
     EXPECT_TRUE(GetAdvertisingData()->notToBeSeen);
     EXPECT_TRUE(engine::Settings::instance().getBool("gg7NoSee", false));
 
-    LoginScene::setAdvertShownThisRun(false);
+    GetAdvertisingData()->shownThisRun = false;
     home = openHome(stage);
     stage.advance(1.1);
     EXPECT_FALSE(home->isAdvertShown());
@@ -135,7 +151,7 @@ TEST_F(HomeTest, DraggingTheAdvertAwayOrLettingGo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LoginScene::setAdvertShownThisRun(false);
+        GetAdvertisingData()->shownThisRun = false;
         SceneStage stage;
         prepareAdvert();
         LoginScene* home = openHome(stage);
