@@ -21,6 +21,13 @@ bool parseSize(const std::string& text, int* w, int* h) {
 
 }  // namespace
 
+const char kUsage[] =
+    "usage: veltaro [--window WxH] [--data-dir DIR] [--resources DIR]\n"
+    "               [--offscreen DIR [--tour]] [--headless]\n"
+    "               [--service URL] [--service-url URL] [--feedback-url URL]\n"
+    "               [--download-url URL] [--share-url URL] [--home-page-url URL]\n"
+    "               [--allow-plain-http]\n";
+
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string* error) {
     CommandLine line;
@@ -59,6 +66,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             line.tour = true;
         } else if (arg == "--headless") {
             line.headless = true;
+        } else if (arg == "--help" || arg == "-h") {
+            line.help = true;
         } else {
             line.rest.push_back(arg);
         }

@@ -13,12 +13,16 @@ struct CommandLine {
     std::string offscreenDir;       // non-empty: render without a display, screenshots here
     bool tour = false;              // with offscreenDir: open every registered scene once
     bool headless = false;          // no pixels at all (no SDL)
+    bool help = false;              // print the usage and end
     std::vector<std::string> rest;  // options for later layers (endpoints, ...)
 };
 
 // Parses argv; an error text when an option is malformed.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string* error);
+
+// What --help prints.
+extern const char kUsage[];
 
 // The default writable folder: $XDG_DATA_HOME/veltaro, else $HOME/.local/share/veltaro.
 std::string DefaultDataDir();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -120,6 +121,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "veltaro: %s\n", error.c_str());
         return 2;
     }
+    if (line->help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
 
     // Defaults, then the environment, then the command line.
     auto endpoints = ParseEndpointArgs(
@@ -134,6 +139,12 @@ int main(int argc, char** argv) {
     SetServiceEndpoints(endpoints->endpoints);
 
     engine::FileUtils& files = engine::FileUtils::instance();
+    if (line->resourcesDir.empty()) {
+        // The build puts the resources beside the program's folder.
+        std::error_code ignored;
+        auto exe = std::filesystem::read_symlink("/proc/self/exe", ignored);
+        line->resourcesDir = (exe.parent_path().parent_path() / "resources").string();
+    }
     if (!line->resourcesDir.empty()) {
         files.setResourceRoot(line->resourcesDir);
     }

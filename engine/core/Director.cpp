@@ -152,6 +152,9 @@ void Director::applyPendingOps() {
     if (!stack_.empty() && !stack_.back()->isRunning()) {
         stack_.back()->onEnter();
     }
+    // The scenes that left are gone now; so may be the pictures only they used.
+    leaving.clear();
+    TextureCache::instance().removeUnusedTextures();
     needsRedraw_ = true;
     if (sceneChanged_ && (stack_.empty() ? nullptr : stack_.back()) != before) {
         auto hook = sceneChanged_;

@@ -18,6 +18,7 @@ Backend* TextureCache::currentBackend() {
     Backend* backend = Director::instance().getBackend();
     if (backend != backend_) {
         textures_.clear();
+        fromMemory_.clear();
         backend_ = backend;
     }
     return backend;
@@ -70,6 +71,7 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& key,
     }
     removeTextureForKey(key);
     textures_[key] = texture;
+    fromMemory_.insert(texture.get());
     return texture;
 }
 
@@ -88,10 +90,28 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     }
     std::shared_ptr<Texture> texture = hit->second;
     std::erase_if(textures_, [&](const auto& entry) { return entry.second == texture; });
+    fromMemory_.erase(texture.get());
+}
+
+void TextureCache::removeUnusedTextures() {
+    // A picture is unused when every reference to it is one of the cache's own names.
+    std::unordered_map<const Texture*, long> cacheRefs;
+    for (const auto& [name, texture] : textures_) {
+        ++cacheRefs[texture.get()];
+    }
+    std::unordered_set<const Texture*> unused;
+    for (const auto& [name, texture] : textures_) {
+        if (!fromMemory_.count(texture.get()) && texture.use_count() == cacheRefs[texture.get()]) {
+            unused.insert(texture.get());
+        }
+    }
+    std::erase_if(textures_,
+                  [&](const auto& entry) { return unused.count(entry.second.get()) > 0; });
 }
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    fromMemory_.clear();
     // Bitmap fonts hold their pages; they must not keep textures the cache has let go.
     BitmapFont::clearCache();
 }

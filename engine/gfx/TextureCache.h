@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 
@@ -27,6 +28,10 @@ class TextureCache {
     void removeTextureForKey(const std::string& key);
     // Also forgets the bitmap fonts, whose pages are textures of this cache.
     void removeAllTextures();
+    // Forgets the pictures loaded from files that nothing but the cache holds any more;
+    // pictures registered from memory stay, since they cannot be loaded again. The director
+    // calls it after the scene stack changed, so a scene's pictures leave with the scene.
+    void removeUnusedTextures();
     std::size_t size() const { return textures_.size(); }
 
   private:
@@ -35,6 +40,7 @@ class TextureCache {
     Backend* currentBackend();
 
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
+    std::unordered_set<const Texture*> fromMemory_;
     Backend* backend_ = nullptr;
 };
 

@@ -490,26 +490,27 @@ def loading_pictures():
     pic("loading", d)
 
     # The owl hops; the letters A B C bob along. The frames are centred on the screen with
-    # the "loading" pill just below the centre, so the drawing keeps to the upper part of a
-    # taller picture and ends above the pill.
+    # the "loading" pill just below the centre, so the drawing is scaled into the upper part
+    # of its picture and ends above the pill.
     n = 34
     for i in range(n):
         t = i / n
-        d = Doc(640, 560)
+        d = Doc(560, 380)
         hop = abs(math.sin(math.pi * 2 * t))
         squash = 1.0 - 0.1 * max(0.0, 1 - hop * 4) if hop < 0.25 else 1.0
         flap = 20 + 110 * hop
-        d.add(ellipse(320, 352, 120 - 40 * hop, 16 - 6 * hop, "#000", extra='opacity="0.1"'))
-        d.add(owl(d, 320, 225 - 90 * hop, 0.95, wings=(flap, flap), eyes="happy" if hop > 0.6 else "open",
-                  beak="open" if hop > 0.6 else "smile", squash=squash, shadow=False))
+        parts = [ellipse(320, 352, 120 - 40 * hop, 16 - 6 * hop, "#000", extra='opacity="0.1"'),
+                 owl(d, 320, 225 - 90 * hop, 0.95, wings=(flap, flap), eyes="happy" if hop > 0.6 else "open",
+                     beak="open" if hop > 0.6 else "smile", squash=squash, shadow=False)]
         for j, (ch, c) in enumerate([("A", "#FF6F5E"), ("B", "#2F9CEB"), ("C", "#5DB82A"), ("D", "#9166EC")]):
             ph = 2 * math.pi * (t + j * 0.25)
             x = [80, 150, 490, 560][j]
             y = 170 + 36 * math.sin(ph)
             rot = 14 * math.sin(ph + 1)
-            d.add(group([circle(0, 0, 40, "#FFFFFF", OUTLINE, 4),
-                         text(0, 20, ch, 56, c, OUTLINE, 4, font="DejaVu Sans")],
-                        f"translate({f(x)} {f(y)}) rotate({f(rot)})"))
+            parts.append(group([circle(0, 0, 40, "#FFFFFF", OUTLINE, 4),
+                                text(0, 20, ch, 56, c, OUTLINE, 4, font="DejaVu Sans")],
+                               f"translate({f(x)} {f(y)}) rotate({f(rot)})"))
+        d.add(group(parts, "translate(280 4) scale(0.78) translate(-320 -14)"))
         pic(f"loadingScene_{i + 1}", d)
 
 

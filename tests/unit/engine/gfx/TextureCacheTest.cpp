@@ -1,6 +1,7 @@
 #include "engine/gfx/TextureCache.h"
 
 #include "GfxTest.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/gfx/Texture.h"
 
 using engine::Size;
@@ -78,4 +79,20 @@ TEST_F(TextureCacheTest, ANewBackendStartsAnEmptyCache) {
     ASSERT_NE(TextureCache::instance().addImage("a.png"), nullptr);
     engine::Director::instance().setBackend(std::make_unique<RecordingBackend>());
     EXPECT_EQ(TextureCache::instance().getTextureForKey("a.png"), nullptr);
+}
+
+TEST_F(TextureCacheTest, UnusedPicturesGoButHeldAndRegisteredOnesStay) {
+    auto& cache = TextureCache::instance();
+    writePng("kept.png", 4, 4);
+    writePng("dropped.png", 4, 4);
+    auto kept = engine::Sprite::create("kept.png");
+    {
+        auto dropped = engine::Sprite::create("dropped.png");
+        ASSERT_NE(dropped->getTexture(), nullptr);
+    }
+    ASSERT_NE(cache.addImage("downloaded", png(2, 2)), nullptr);
+    cache.removeUnusedTextures();
+    EXPECT_NE(cache.getTextureForKey("kept.png"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("dropped.png"), nullptr);
+    EXPECT_NE(cache.getTextureForKey("downloaded"), nullptr);
 }
