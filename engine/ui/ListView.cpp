@@ -16,17 +16,6 @@ std::shared_ptr<ListView> ListView::create() {
     return makeNode<ListView>();
 }
 
-bool ListView::init() {
-    if (!Layout::init()) {
-        return false;
-    }
-    inner_ = Layout::create();
-    addChild(inner_);
-    setClippingEnabled(true);
-    setTouchEnabled(true);
-    return true;
-}
-
 void ListView::setDirection(Direction direction) {
     direction_ = direction;
     if (direction == Direction::Horizontal &&
@@ -62,19 +51,19 @@ void ListView::insertCustomItem(std::shared_ptr<Widget> item, std::size_t index)
     if (!item) {
         return;
     }
-    pruneItems();
+    pruneDetached(items_);
     auto same = std::find(items_.begin(), items_.end(), item);
     if (same != items_.end()) {
         items_.erase(same);
     }
     index = std::min(index, items_.size());
     items_.insert(items_.begin() + static_cast<long>(index), item);
-    inner_->addChild(item);
+    inner()->addChild(item);
     doLayout();
 }
 
 void ListView::removeItem(std::size_t index) {
-    pruneItems();
+    pruneDetached(items_);
     if (index >= items_.size()) {
         return;
     }
@@ -86,37 +75,20 @@ void ListView::removeItem(std::size_t index) {
 }
 
 void ListView::removeLastItem() {
-    pruneItems();
+    pruneDetached(items_);
     if (!items_.empty()) {
         removeItem(items_.size() - 1);
     }
 }
 
 void ListView::removeAllItems() {
-    std::vector<std::shared_ptr<Widget>> old;
-    old.swap(items_);
-    for (auto& item : old) {
-        if (item->getParent() == inner_.get()) {
-            item->removeFromParent();
-        }
-    }
+    detachAll(items_);
     offset_ = 0;
     doLayout();
 }
 
-void ListView::pruneItems() {
-    // An item taken out of the list by other means is no longer one of its items.
-    std::erase_if(items_, [this](const auto& item) { return item->getParent() != inner_.get(); });
-}
-
 std::vector<Widget*> ListView::getItems() const {
-    std::vector<Widget*> result;
-    for (const auto& item : items_) {
-        if (item->getParent() == inner_.get()) {
-            result.push_back(item.get());
-        }
-    }
-    return result;
+    return attached(items_);
 }
 
 Widget* ListView::getItem(std::size_t index) const {
@@ -133,19 +105,19 @@ long ListView::getIndex(const Widget* item) const {
 // --- layout -----------------------------------------------------------------------------
 
 Size ListView::getInnerContainerSize() const {
-    return inner_ ? inner_->getContentSize() : Size();
+    return inner() ? inner()->getContentSize() : Size();
 }
 
 void ListView::doLayout() {
-    if (!inner_) {
+    if (!inner()) {
         return;
     }
-    pruneItems();
+    pruneDetached(items_);
     Size view = getContentSize();
     bool vertical = direction_ == Direction::Vertical;
     // The cross size first, so items sized in percent of the container resolve.
-    inner_->setContentSize(vertical ? Size(view.width, inner_->getContentSize().height)
-                                    : Size(inner_->getContentSize().width, view.height));
+    inner()->setContentSize(vertical ? Size(view.width, inner()->getContentSize().height)
+                                     : Size(inner()->getContentSize().width, view.height));
     float total = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         Size s = items_[i]->getContentSize();
@@ -157,7 +129,7 @@ void ListView::doLayout() {
     }
     Size innerSize = vertical ? Size(view.width, std::max(view.height, total))
                               : Size(std::max(view.width, total), view.height);
-    inner_->setContentSize(innerSize);
+    inner()->setContentSize(innerSize);
 
     float cursor = vertical ? innerSize.height : 0;
     for (const auto& item : items_) {
@@ -203,13 +175,14 @@ float ListView::getMaxScrollOffset() const {
 
 void ListView::setScrollOffset(float offset) {
     offset_ = std::clamp(offset, 0.0f, getMaxScrollOffset());
-    if (!inner_) {
+    if (!inner()) {
         return;
     }
     if (direction_ == Direction::Vertical) {
-        inner_->setPosition(0, getContentSize().height - inner_->getContentSize().height + offset_);
+        inner()->setPosition(0,
+                             getContentSize().height - inner()->getContentSize().height + offset_);
     } else {
-        inner_->setPosition(-offset_, 0);
+        inner()->setPosition(-offset_, 0);
     }
 }
 
@@ -266,46 +239,29 @@ void ListView::stopScrolling() {
 void ListView::interceptTouchEvent(TouchEventType type, Widget* sender, const Touch& touch) {
     switch (type) {
         case TouchEventType::Began:
-            if (tracking_ || !isTouchEnabled() || !isTouchable()) {
+            if (!beginDrag(touch)) {
                 return;
             }
-            tracking_ = true;
-            dragging_ = false;
-            touchId_ = touch.id;
-            touchStart_ = touch.location;
             offsetAtTouch_ = offset_;
             stopScrolling();
             return;
         case TouchEventType::Moved: {
-            if (!tracking_ || touch.id != touchId_) {
+            Vec2 start = dragStart();
+            float moved = direction_ == Direction::Vertical ? touch.location.y - start.y
+                                                            : start.x - touch.location.x;
+            DragStep step = moveDrag(sender, touch, moved);
+            if (step == DragStep::Ignored) {
                 return;
             }
-            bool vertical = direction_ == Direction::Vertical;
-            float moved =
-                vertical ? touch.location.y - touchStart_.y : touchStart_.x - touch.location.x;
-            if (!dragging_) {
-                if (sender->isTouchStolen()) {
-                    // Another container took this touch over first.
-                    tracking_ = false;
-                    return;
-                }
-                if (std::fabs(moved) < kDragThreshold || !isTouchEnabled()) {
-                    return;
-                }
-                dragging_ = true;
-                if (sender != this) {
-                    sender->cancelTouch();
-                }
+            if (step == DragStep::Started) {
+                takeOver(sender);
             }
             setScrollOffset(offsetAtTouch_ + moved);
             return;
         }
         case TouchEventType::Ended:
         case TouchEventType::Canceled:
-            if (touch.id == touchId_) {
-                tracking_ = false;
-                dragging_ = false;
-            }
+            endDrag(touch);
             return;
     }
 }

@@ -4,16 +4,14 @@
 #include <memory>
 #include <vector>
 
-#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollContainer.h"
 
 namespace engine {
 
 // A scrolling list of item widgets, one after the other from the top (vertical) or from
-// the left (horizontal), drawn and touched only inside the list's bounds. A drag scrolls
-// within the list's content; the items' own buttons still get their taps, and a drag that
-// starts on one of them takes the touch over once it has moved a little (the button's
-// touch ends as Canceled).
-class ListView : public Layout {
+// the left (horizontal). A drag scrolls within the list's content; the items' own buttons
+// still get their taps.
+class ListView : public ScrollContainer {
   public:
     enum class Direction { Vertical, Horizontal };
     // Where an item sits across the list: left/right/centre for a vertical list, top/bottom/
@@ -23,7 +21,6 @@ class ListView : public Layout {
     ListView();
 
     static std::shared_ptr<ListView> create();
-    bool init() override;
 
     void setDirection(Direction direction);
     Direction getDirection() const { return direction_; }
@@ -46,7 +43,7 @@ class ListView : public Layout {
     long getIndex(const Widget* item) const;
 
     // The widget that holds the items and moves when the list scrolls.
-    Layout* getInnerContainer() const { return inner_.get(); }
+    Layout* getInnerContainer() const { return inner(); }
     Size getInnerContainerSize() const;
     // Places the items again (after an item changed its size).
     void doLayout();
@@ -72,22 +69,16 @@ class ListView : public Layout {
     void onContentSizeChanged() override;
 
   private:
-    void pruneItems();
     void setScrollOffset(float offset);
     void scrollTo(float offset, float seconds, bool attenuated);
     void stopScrolling();
 
-    std::shared_ptr<Layout> inner_;
     std::vector<std::shared_ptr<Widget>> items_;
     Direction direction_ = Direction::Vertical;
     Gravity gravity_ = Gravity::Left;
     float margin_ = 0;
     float offset_ = 0;
 
-    bool tracking_ = false;
-    bool dragging_ = false;
-    int touchId_ = 0;
-    Vec2 touchStart_;
     float offsetAtTouch_ = 0;
 
     float scrollFrom_ = 0;

@@ -21,17 +21,6 @@ std::shared_ptr<PageView> PageView::create() {
     return makeNode<PageView>();
 }
 
-bool PageView::init() {
-    if (!Layout::init()) {
-        return false;
-    }
-    inner_ = Layout::create();
-    addChild(inner_);
-    setClippingEnabled(true);
-    setTouchEnabled(true);
-    return true;
-}
-
 // --- pages ------------------------------------------------------------------------------
 
 void PageView::addPage(std::shared_ptr<Layout> page) {
@@ -42,16 +31,16 @@ void PageView::insertPage(std::shared_ptr<Layout> page, std::size_t index) {
     if (!page) {
         return;
     }
-    pruneDetached();
+    pruneDetached(pages_);
     std::erase(pages_, page);
     index = std::min(index, pages_.size());
     pages_.insert(pages_.begin() + static_cast<long>(index), page);
-    inner_->addChild(page);
+    inner()->addChild(page);
     layoutPages();
 }
 
 void PageView::removePage(Layout* page) {
-    pruneDetached();
+    pruneDetached(pages_);
     auto it = std::find_if(pages_.begin(), pages_.end(),
                            [page](const auto& p) { return p.get() == page; });
     if (it != pages_.end()) {
@@ -60,7 +49,7 @@ void PageView::removePage(Layout* page) {
 }
 
 void PageView::removePageAtIndex(std::size_t index) {
-    pruneDetached();
+    pruneDetached(pages_);
     if (index >= pages_.size()) {
         return;
     }
@@ -72,30 +61,14 @@ void PageView::removePageAtIndex(std::size_t index) {
 
 void PageView::removeAllPages() {
     stopSliding();
-    std::vector<std::shared_ptr<Layout>> old;
-    old.swap(pages_);
-    for (auto& page : old) {
-        if (page->getParent() == inner_.get()) {
-            page->removeFromParent();
-        }
-    }
+    detachAll(pages_);
     current_ = 0;
     offset_ = 0;
     layoutPages();
 }
 
-void PageView::pruneDetached() {
-    std::erase_if(pages_, [this](const auto& page) { return page->getParent() != inner_.get(); });
-}
-
 std::vector<Layout*> PageView::getPages() const {
-    std::vector<Layout*> result;
-    for (const auto& page : pages_) {
-        if (page->getParent() == inner_.get()) {
-            result.push_back(page.get());
-        }
-    }
-    return result;
+    return attached(pages_);
 }
 
 Layout* PageView::getPage(std::size_t index) const {
@@ -104,12 +77,12 @@ Layout* PageView::getPage(std::size_t index) const {
 }
 
 void PageView::layoutPages() {
-    if (!inner_) {
+    if (!inner()) {
         return;
     }
-    pruneDetached();
+    pruneDetached(pages_);
     Size view = getContentSize();
-    inner_->setContentSize(Size(
+    inner()->setContentSize(Size(
         view.width * static_cast<float>(std::max<std::size_t>(pages_.size(), 1)), view.height));
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         Layout* page = pages_[i].get();
@@ -137,13 +110,13 @@ void PageView::onContentSizeChanged() {
 void PageView::setOffset(float offset) {
     float last = pages_.empty() ? 0 : static_cast<float>(pages_.size() - 1);
     offset_ = std::clamp(offset, 0.0f, last * getContentSize().width);
-    if (inner_) {
-        inner_->setPosition(-offset_, 0);
+    if (inner()) {
+        inner()->setPosition(-offset_, 0);
     }
 }
 
 void PageView::setCurrentPageIndex(std::size_t index) {
-    pruneDetached();
+    pruneDetached(pages_);
     if (pages_.empty()) {
         return;
     }
@@ -153,7 +126,7 @@ void PageView::setCurrentPageIndex(std::size_t index) {
 }
 
 void PageView::scrollToPage(std::size_t index) {
-    pruneDetached();
+    pruneDetached(pages_);
     if (pages_.empty()) {
         return;
     }
@@ -206,7 +179,7 @@ double PageView::now() const {
 }
 
 void PageView::release() {
-    pruneDetached();
+    pruneDetached(pages_);
     if (pages_.empty()) {
         return;
     }
@@ -231,37 +204,23 @@ void PageView::release() {
 void PageView::interceptTouchEvent(TouchEventType type, Widget* sender, const Touch& touch) {
     switch (type) {
         case TouchEventType::Began:
-            if (tracking_ || !isTouchEnabled() || !isTouchable()) {
+            if (!beginDrag(touch)) {
                 return;
             }
-            tracking_ = true;
-            dragging_ = false;
-            touchId_ = touch.id;
-            touchStart_ = touch.location;
             lastX_ = touch.location.x;
             lastTime_ = now();
             velocity_ = 0;
             return;
         case TouchEventType::Moved: {
-            if (!tracking_ || touch.id != touchId_) {
+            float moved = dragStart().x - touch.location.x;
+            DragStep step = moveDrag(sender, touch, moved);
+            if (step == DragStep::Ignored) {
                 return;
             }
-            float moved = touchStart_.x - touch.location.x;
-            if (!dragging_) {
-                if (sender->isTouchStolen()) {
-                    tracking_ = false;
-                    return;
-                }
-                // Turning may be switched off while an inner widget is dragged.
-                if (std::fabs(moved) < kDragThreshold || !isTouchEnabled()) {
-                    return;
-                }
-                dragging_ = true;
+            if (step == DragStep::Started) {
                 stopSliding();
                 offsetAtTouch_ = offset_;
-                if (sender != this) {
-                    sender->cancelTouch();
-                }
+                takeOver(sender);
             }
             double t = now();
             if (t > lastTime_) {
@@ -274,12 +233,7 @@ void PageView::interceptTouchEvent(TouchEventType type, Widget* sender, const To
         }
         case TouchEventType::Ended:
         case TouchEventType::Canceled:
-            if (!tracking_ || touch.id != touchId_) {
-                return;
-            }
-            tracking_ = false;
-            if (dragging_) {
-                dragging_ = false;
+            if (endDrag(touch)) {
                 release();
             }
             return;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollContainer.h"
 
 namespace engine {
 
@@ -16,14 +16,13 @@ enum class PageViewEventType { Turning = 0 };
 // follows the finger and, when let go, settles on the nearest page, or on the next one in
 // the swipe's direction when it went far enough or fast enough. The turning event is sent
 // whenever the current page changes by a swipe or scrollToPage.
-class PageView : public Layout {
+class PageView : public ScrollContainer {
   public:
     using EventCallback = std::function<void(PageView* sender, int eventType)>;
 
     PageView();
 
     static std::shared_ptr<PageView> create();
-    bool init() override;
 
     void addPage(std::shared_ptr<Layout> page);
     // An index past the end appends.
@@ -57,7 +56,6 @@ class PageView : public Layout {
 
   private:
     void layoutPages();
-    void pruneDetached();
     void setOffset(float offset);
     void slideTo(std::size_t index);
     void stopSliding();
@@ -65,7 +63,6 @@ class PageView : public Layout {
     void turnTo(std::size_t index);
     double now() const;
 
-    std::shared_ptr<Layout> inner_;
     std::vector<std::shared_ptr<Layout>> pages_;
     std::size_t current_ = 0;
     float offset_ = 0;
@@ -73,10 +70,6 @@ class PageView : public Layout {
     float turnSeconds_ = 0.3f;
     float turnFraction_ = 0.2f;
 
-    bool tracking_ = false;
-    bool dragging_ = false;
-    int touchId_ = 0;
-    Vec2 touchStart_;
     float offsetAtTouch_ = 0;
     float lastX_ = 0;
     double lastTime_ = 0;

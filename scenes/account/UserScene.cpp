@@ -23,6 +23,7 @@
 #include "net/RequestValues.h"
 #include "net/ServiceMessages.h"
 #include "net/ServiceRequest.h"
+#include "scenes/SceneHolding.h"
 #include "scenes/account/LoginLayer.h"
 #include "scenes/home/LoginScene.h"
 #include "scenes/home/PlaceholderScene.h"
@@ -168,11 +169,7 @@ UserScene::UserScene() = default;
 UserScene::~UserScene() = default;
 
 std::shared_ptr<engine::Scene> UserScene::createScene() {
-    auto scene = engine::Scene::create();
-    if (auto layer = create()) {
-        scene->addChild(layer);
-    }
-    return scene;
+    return sceneHolding(create());
 }
 
 std::shared_ptr<UserScene> UserScene::create() {

@@ -12,6 +12,8 @@
 #include "net/RequestValues.h"
 #include "net/ServiceMessages.h"
 #include "net/ServiceRequest.h"
+#include "scenes/SceneHolding.h"
+#include "scenes/home/ClickOnRelease.h"
 #include "scenes/home/LoginScene.h"
 
 namespace msg = service_messages;
@@ -24,10 +26,6 @@ constexpr engine::Color4B kBlack{0, 0, 0, 255};
 constexpr const char* kEnterOpinion = "请输入意见内容后，点击提交！";
 constexpr const char* kSubmitting = "提交意见中...";
 
-bool ended(int type) {
-    return type == static_cast<int>(engine::TouchEventType::Ended);
-}
-
 std::shared_ptr<engine::Scene> homeScene() {
     return LoginScene::createScene();
 }
@@ -38,11 +36,7 @@ AboutScene::AboutScene() = default;
 AboutScene::~AboutScene() = default;
 
 std::shared_ptr<engine::Scene> AboutScene::createScene() {
-    auto scene = engine::Scene::create();
-    if (auto layer = create()) {
-        scene->addChild(layer);
-    }
-    return scene;
+    return sceneHolding(create());
 }
 
 std::shared_ptr<AboutScene> AboutScene::create() {
@@ -126,10 +120,9 @@ void AboutScene::showMessage(const std::string& utf8) {
 // ------------------------------------------------------------------ buttons
 
 void AboutScene::ReturnHomeButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    GetSQLData()->PlayButtonDownSound1();
     engine::Director::instance().replaceScene(homeScene());
 }
 
@@ -152,33 +145,27 @@ void AboutScene::closeOpinionForm() {
 }
 
 void AboutScene::OpinionButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    GetSQLData()->PlayButtonDownSound1();
     showOpinionForm();
 }
 
 void AboutScene::EvaluationButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
-        return;
-    }
-    GetSQLData()->PlayButtonDownSound1();
+    clickOnRelease(type);
 }
 
 void AboutScene::OffSubmitbButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    GetSQLData()->PlayButtonDownSound1();
     closeOpinionForm();
 }
 
 void AboutScene::OffMessageBox(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    GetSQLData()->PlayButtonDownSound1();
     AllCloseMessageBox();
 }
 
@@ -197,10 +184,9 @@ void AboutScene::LoadKeyReturnEvent(int keyCode) {
 // ------------------------------------------------------------------ sending
 
 void AboutScene::SubmitButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    GetSQLData()->PlayButtonDownSound1();
     // A tap on the button ends an edit in progress; what was typed counts.
     takeOverTyping();
     const std::string content = opinionText_ ? opinionText_->getString() : std::string();

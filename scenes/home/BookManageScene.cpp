@@ -2,50 +2,26 @@
 
 #include <algorithm>
 
-#include "common/DisplayClass.h"
-#include "common/TextUtil.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
 #include "engine/core/Events.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/PageView.h"
 #include "net/RequestCatalogue.h"
-#include "net/ServiceMessages.h"
 #include "net/ServiceRequest.h"
+#include "scenes/SceneHolding.h"
+#include "scenes/home/ClickOnRelease.h"
 #include "scenes/home/GradeManageScene.h"
 #include "scenes/home/LoginScene.h"
-
-namespace msg = service_messages;
 
 namespace {
 
 constexpr const char* kLayout = "BookManage.json";
-constexpr const char* kLoadingData = "加载数据...";
-constexpr const char* kLoaded = "加载成功！";
-constexpr const char* kLoadTimer = "LoadData";
 constexpr const char* kResendKey = "BookManageScene.resend";
 constexpr float kPhoneScale = 0.79f;
-
-bool ended(int type) {
-    return type == static_cast<int>(engine::TouchEventType::Ended);
-}
-
-bool isPhone() {
-    return GetSQLData()->deviceClass == E_Display_Phone;
-}
-
-engine::Vec2 screenCentre() {
-    auto& director = engine::Director::instance();
-    const engine::Size visible = director.getVisibleSize();
-    const engine::Vec2 origin = director.getVisibleOrigin();
-    return {visible.width * 0.5f + origin.x, visible.height * 0.5f + origin.y};
-}
 
 std::shared_ptr<engine::Scene> homeScene() {
     return LoginScene::createScene();
@@ -53,15 +29,11 @@ std::shared_ptr<engine::Scene> homeScene() {
 
 }  // namespace
 
-BookManageScene::BookManageScene() = default;
+BookManageScene::BookManageScene() : TextbookListPage("BookManageScene", "edition") {}
 BookManageScene::~BookManageScene() = default;
 
 std::shared_ptr<engine::Scene> BookManageScene::createScene() {
-    auto scene = engine::Scene::create();
-    if (auto layer = create()) {
-        scene->addChild(layer);
-    }
-    return scene;
+    return sceneHolding(create());
 }
 
 std::shared_ptr<BookManageScene> BookManageScene::create() {
@@ -73,21 +45,10 @@ std::shared_ptr<BookManageScene> BookManageScene::create() {
 }
 
 bool BookManageScene::init() {
-    auto& director = engine::Director::instance();
-    const engine::Size visible = director.getVisibleSize();
-    if (!engine::LayerColor::init(engine::Color4B{255, 255, 255, 255}, visible.width,
-                                  visible.height)) {
-        return false;
-    }
-    CreateLoading(this);
-    CreatePrompt(this);
-    CreateHttpDownload();
-
-    auto root = engine::LayoutReader::load(kLayout);
+    auto root = initPage(kLayout);
     if (!root) {
         return false;
     }
-    addChild(root, 1);
     if (auto* back = engine::Widget::requireWidget(root.get(), "return_home_button", kLayout)) {
         back->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
             ReturnHomeButtonEvent(sender, static_cast<int>(type));
@@ -107,46 +68,18 @@ bool BookManageScene::init() {
     records_.clear();
     waiting_.clear();
     LoadBookData();
-
-    engine::KeyboardListener keys;
-    keys.onKeyReleased = [this](int key) { LoadKeyReturnEvent(key); };
-    director.getEventDispatcher().addKeyboardListener(this, keys);
-    schedule([this](float dt) { UpdateTimingTime(dt); }, 1.0f, "UpdateTimingTime");
+    listenForKeysAndPrompts();
     return true;
 }
 
 void BookManageScene::LoadBookData() {
-    ShowLoading(utf82gbk(kLoadingData));
-    listResends_ = 0;
+    beginListRequest();
     bookList_->send({});
 }
 
-std::string BookManageScene::getDownloadRes(const std::string& address) {
-    const auto slash = address.rfind('/');
-    return slash == std::string::npos ? address : address.substr(slash + 1);
-}
-
 void BookManageScene::onHttpRequestGetBookList(const ServiceAnswer& answer) {
-    switch (answer.outcome) {
-        case ServiceOutcome::TransferFailed:
-            // Asked again a little later, a few times, rather than spinning on a dead network.
-            if (listResends_ < kListResendLimit) {
-                ++listResends_;
-                scheduleOnce([this](float) { bookList_->resend(); }, kListResendPause, kResendKey);
-                return;
-            }
-            CloseLoading();
-            ShowPrompt(utf82gbk(msg::kNetworkUnavailable), 3);
-            return;
-        case ServiceOutcome::Empty:
-            CloseLoading();
-            return;
-        case ServiceOutcome::Success:
-            break;
-        default:
-            CloseLoading();
-            ShowPrompt(utf82gbk(msg::kListUnreadable), 2);
-            return;
+    if (!acceptListAnswer(answer, *bookList_, kResendKey)) {
+        return;
     }
     const rapidjson::Value& list = *answer.json;
     for (const auto& element : list.GetArray()) {
@@ -162,44 +95,17 @@ void BookManageScene::onHttpRequestGetBookList(const ServiceAnswer& answer) {
         waiting_.push_back(record.picture);
         records_.push_back(record);
     }
-    schedule([this](float dt) { LoadData(dt); }, 1.0f, kLoadTimer);
+    awaitPictures();
 }
 
-void BookManageScene::retryFailedPictures() {
-    for (const std::string& picture : waiting_) {
-        if (isDownloadi(picture) != SDownloadRes::Failed) {
-            continue;
-        }
-        auto it = std::find_if(pictureRetries_.begin(), pictureRetries_.end(),
-                               [&picture](const auto& entry) { return entry.first == picture; });
-        if (it == pictureRetries_.end()) {
-            it = pictureRetries_.insert(pictureRetries_.end(), {picture, 0});
-        }
-        if (it->second < kPictureRetryLimit) {
-            ++it->second;
-            RestDownload(picture);
-            continue;
-        }
-        // Given up: the edition is left out rather than waited for without end.
-        engine::log("BookManageScene: picture %s not available, edition left out", picture.c_str());
-        picturesGivenUp_ = true;
-        std::erase_if(records_,
-                      [&picture](const SBookList& record) { return record.picture == picture; });
-    }
-    std::erase_if(waiting_, [this](const std::string& picture) {
-        return isDownload(picture) ||
-               std::none_of(records_.begin(), records_.end(),
-                            [&picture](const SBookList& r) { return r.picture == picture; });
-    });
+bool BookManageScene::hasEntryWith(const std::string& picture) const {
+    return std::any_of(records_.begin(), records_.end(),
+                       [&picture](const SBookList& r) { return r.picture == picture; });
 }
 
-void BookManageScene::LoadData(float /*dt*/) {
-    retryFailedPictures();
-    if (!waiting_.empty()) {
-        return;
-    }
-    unschedule(kLoadTimer);
-    layOut();
+void BookManageScene::leaveOutEntryWith(const std::string& picture) {
+    std::erase_if(records_,
+                  [&picture](const SBookList& record) { return record.picture == picture; });
 }
 
 void BookManageScene::UnitPoint(int index, float& fx, float& fy) {
@@ -256,10 +162,7 @@ void BookManageScene::layOut() {
     if (pageView_) {
         SetPageViewPointImage(static_cast<int>(pageView_->getCurrentPageIndex()));
     }
-    CloseLoading();
-    // Nothing left to show because no picture could be fetched is a failed load.
-    ShowPrompt(utf82gbk(records_.empty() && picturesGivenUp_ ? msg::kListUnreadable : kLoaded), 2);
-    laidOut_ = true;
+    finishLayOut(records_.empty());
 }
 
 void BookManageScene::CratePageViewPointImage(int pages) {
@@ -327,58 +230,45 @@ void BookManageScene::selectEdition(int k) {
 }
 
 void BookManageScene::CheckPointSelectEvent1(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
-        return;
+    if (clickOnRelease(type)) {
+        selectEdition(1);
     }
-    GetSQLData()->PlayButtonDownSound1();
-    selectEdition(1);
 }
 
 void BookManageScene::CheckPointSelectEvent2(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
-        return;
+    if (clickOnRelease(type)) {
+        selectEdition(2);
     }
-    GetSQLData()->PlayButtonDownSound1();
-    selectEdition(2);
 }
 
 void BookManageScene::CheckPointSelectEvent3(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
-        return;
+    if (clickOnRelease(type)) {
+        selectEdition(3);
     }
-    GetSQLData()->PlayButtonDownSound1();
-    selectEdition(3);
 }
 
 void BookManageScene::CheckPointSelectEvent4(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
-        return;
+    if (clickOnRelease(type)) {
+        selectEdition(4);
     }
-    GetSQLData()->PlayButtonDownSound1();
-    selectEdition(4);
 }
 
 void BookManageScene::CheckPointSelectEvent5(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
-        return;
+    if (clickOnRelease(type)) {
+        selectEdition(5);
     }
-    GetSQLData()->PlayButtonDownSound1();
-    selectEdition(5);
 }
 
 void BookManageScene::CheckPointSelectEvent6(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
-        return;
+    if (clickOnRelease(type)) {
+        selectEdition(6);
     }
-    GetSQLData()->PlayButtonDownSound1();
-    selectEdition(6);
 }
 
 void BookManageScene::ReturnHomeButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    GetSQLData()->PlayButtonDownSound1();
     engine::Director::instance().replaceScene(homeScene());
 }
 
@@ -388,8 +278,4 @@ void BookManageScene::LoadKeyReturnEvent(int keyCode) {
     }
     GetSQLData()->PlayButtonDownSound1();
     engine::Director::instance().replaceScene(homeScene());
-}
-
-void BookManageScene::UpdateTimingTime(float dt) {
-    OffPromptTime(dt);
 }

@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "common/ui/MessageBox.h"
-#include "net/HttpDownloadRes.h"
 #include "net/ServiceAnswer.h"
+#include "scenes/home/TextbookListPage.h"
 
 class ServiceRequest;
 
@@ -19,7 +18,7 @@ class Widget;
 
 // The editions of the textbook series that the service offers, as picture buttons on pages
 // of six with a row of page dots. Tapping one shows the applications of that edition.
-class BookManageScene : public HttpDownloadRes, public MessageBox {
+class BookManageScene : public TextbookListPage {
   public:
     // One edition, in list order.
     struct SBookList {
@@ -28,12 +27,6 @@ class BookManageScene : public HttpDownloadRes, public MessageBox {
     };
 
     static constexpr int kPerPage = 6;
-    // A list whose transfer failed is asked for again this often at most, this far apart.
-    static constexpr int kListResendLimit = 3;
-    static constexpr float kListResendPause = 2.0f;
-    // A picture whose transfers all failed is fetched anew this often before its edition is
-    // left out.
-    static constexpr int kPictureRetryLimit = 2;
 
     BookManageScene();
     ~BookManageScene() override;
@@ -43,7 +36,6 @@ class BookManageScene : public HttpDownloadRes, public MessageBox {
     bool init() override;
 
     void LoadBookData();
-    void LoadData(float dt);
     // The factors of the centre of the screen at which item `index` stands.
     static void UnitPoint(int index, float& fx, float& fy);
     void CratePageViewPointImage(int pages);
@@ -56,9 +48,7 @@ class BookManageScene : public HttpDownloadRes, public MessageBox {
     void CheckPointSelectEvent5(engine::Widget* sender, int type);
     void CheckPointSelectEvent6(engine::Widget* sender, int type);
     void ReturnHomeButtonEvent(engine::Widget* sender, int type);
-    void LoadKeyReturnEvent(int keyCode);
-    void UpdateTimingTime(float dt);
-    static std::string getDownloadRes(const std::string& address);
+    void LoadKeyReturnEvent(int keyCode) override;
     void onHttpRequestGetBookList(const ServiceAnswer& answer);
 
     // --- for the tests ----------------------------------------------------------------------
@@ -67,22 +57,17 @@ class BookManageScene : public HttpDownloadRes, public MessageBox {
     int getSelectedPoint() const { return selectedPoint_; }
     const std::vector<engine::ImageView*>& pointImages() const { return pointImages_; }
     engine::PageView* getPageView() const { return pageView_; }
-    bool isLaidOut() const { return laidOut_; }
 
   private:
     void selectEdition(int k);
-    void retryFailedPictures();
-    void layOut();
+    bool hasEntryWith(const std::string& picture) const override;
+    void leaveOutEntryWith(const std::string& picture) override;
+    void layOut() override;
 
     std::unique_ptr<ServiceRequest> bookList_;
     engine::PageView* pageView_ = nullptr;
     std::vector<SBookList> records_;
-    std::vector<std::string> waiting_;
-    std::vector<std::pair<std::string, int>> pictureRetries_;
     std::vector<engine::ImageView*> pointImages_;
     int selectedPoint_ = -1;
     int pageCount_ = 0;
-    int listResends_ = 0;
-    bool laidOut_ = false;
-    bool picturesGivenUp_ = false;
 };

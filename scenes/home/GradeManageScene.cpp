@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "common/DisplayClass.h"
-#include "common/TextUtil.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
 #include "engine/core/Events.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -14,43 +11,22 @@
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
-#include "engine/ui/LayoutReader.h"
 #include "net/RequestCatalogue.h"
 #include "net/RequestValues.h"
 #include "net/ServiceEndpoints.h"
-#include "net/ServiceMessages.h"
 #include "net/ServiceRequest.h"
 #include "scenes/home/BookManageScene.h"
-
-namespace msg = service_messages;
+#include "scenes/home/ClickOnRelease.h"
 
 namespace {
 
 constexpr const char* kLayout = "GradeManage.json";
-constexpr const char* kLoadingData = "加载数据...";
-constexpr const char* kLoaded = "加载成功！";
-constexpr const char* kLoadTimer = "LoadData";
 constexpr const char* kResendKey = "GradeManageScene.resend";
 constexpr float kPhoneScale = 0.79f;
 
-bool ended(int type) {
-    return type == static_cast<int>(engine::TouchEventType::Ended);
-}
-
-bool isPhone() {
-    return GetSQLData()->deviceClass == E_Display_Phone;
-}
-
-engine::Vec2 screenCentre() {
-    auto& director = engine::Director::instance();
-    const engine::Size visible = director.getVisibleSize();
-    const engine::Vec2 origin = director.getVisibleOrigin();
-    return {visible.width * 0.5f + origin.x, visible.height * 0.5f + origin.y};
-}
-
 }  // namespace
 
-GradeManageScene::GradeManageScene() = default;
+GradeManageScene::GradeManageScene() : TextbookListPage("GradeManageScene", "application") {}
 GradeManageScene::~GradeManageScene() = default;
 
 std::shared_ptr<GradeManageScene> GradeManageScene::create() {
@@ -71,21 +47,10 @@ std::shared_ptr<engine::Scene> GradeManageScene::createScene(const std::string& 
 }
 
 bool GradeManageScene::init() {
-    auto& director = engine::Director::instance();
-    const engine::Size visible = director.getVisibleSize();
-    if (!engine::LayerColor::init(engine::Color4B{255, 255, 255, 255}, visible.width,
-                                  visible.height)) {
-        return false;
-    }
-    CreateLoading(this);
-    CreatePrompt(this);
-    CreateHttpDownload();
-
-    auto root = engine::LayoutReader::load(kLayout);
+    auto root = initPage(kLayout);
     if (!root) {
         return false;
     }
-    addChild(root, 1);
     if (auto* back = engine::Widget::requireWidget(root.get(), "return_button", kLayout)) {
         back->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
             ReturnButtonEvent(sender, static_cast<int>(type));
@@ -97,25 +62,15 @@ bool GradeManageScene::init() {
         shared_from_this());
     records_.clear();
     waiting_.clear();
-
-    engine::KeyboardListener keys;
-    keys.onKeyReleased = [this](int key) { LoadKeyReturnEvent(key); };
-    director.getEventDispatcher().addKeyboardListener(this, keys);
-    schedule([this](float dt) { UpdateTimingTime(dt); }, 1.0f, "UpdateTimingTime");
+    listenForKeysAndPrompts();
     return true;
 }
 
 void GradeManageScene::LoadHttpGradeListData(const std::string& edition) {
-    ShowLoading(utf82gbk(kLoadingData));
-    listResends_ = 0;
+    beginListRequest();
     RequestValues values;
     values.edition = edition;
     gradeList_->send(values);
-}
-
-std::string GradeManageScene::getDownloadRes(const std::string& address) {
-    const auto slash = address.rfind('/');
-    return slash == std::string::npos ? address : address.substr(slash + 1);
 }
 
 int GradeManageScene::CheckAppInstallation(const std::string& name) {
@@ -142,25 +97,8 @@ bool GradeManageScene::OpenApp(const std::string& name) {
 }
 
 void GradeManageScene::onHttpRequestGetGradeList(const ServiceAnswer& answer) {
-    switch (answer.outcome) {
-        case ServiceOutcome::TransferFailed:
-            if (listResends_ < kListResendLimit) {
-                ++listResends_;
-                scheduleOnce([this](float) { gradeList_->resend(); }, kListResendPause, kResendKey);
-                return;
-            }
-            CloseLoading();
-            ShowPrompt(utf82gbk(msg::kNetworkUnavailable), 3);
-            return;
-        case ServiceOutcome::Empty:
-            CloseLoading();
-            return;
-        case ServiceOutcome::Success:
-            break;
-        default:
-            CloseLoading();
-            ShowPrompt(utf82gbk(msg::kListUnreadable), 2);
-            return;
+    if (!acceptListAnswer(answer, *gradeList_, kResendKey)) {
+        return;
     }
     const std::string& bookKey = GetSQLData()->bookKey;
     for (const auto& element : answer.json->GetArray()) {
@@ -180,44 +118,17 @@ void GradeManageScene::onHttpRequestGetGradeList(const ServiceAnswer& answer) {
         waiting_.push_back(record.picture);
         records_.push_back(record);
     }
-    schedule([this](float dt) { LoadData(dt); }, 1.0f, kLoadTimer);
+    awaitPictures();
 }
 
-void GradeManageScene::retryFailedPictures() {
-    for (const std::string& picture : waiting_) {
-        if (isDownloadi(picture) != SDownloadRes::Failed) {
-            continue;
-        }
-        auto it = std::find_if(pictureRetries_.begin(), pictureRetries_.end(),
-                               [&picture](const auto& entry) { return entry.first == picture; });
-        if (it == pictureRetries_.end()) {
-            it = pictureRetries_.insert(pictureRetries_.end(), {picture, 0});
-        }
-        if (it->second < kPictureRetryLimit) {
-            ++it->second;
-            RestDownload(picture);
-            continue;
-        }
-        engine::log("GradeManageScene: picture %s not available, application left out",
-                    picture.c_str());
-        picturesGivenUp_ = true;
-        std::erase_if(records_,
-                      [&picture](const SGradeList& record) { return record.picture == picture; });
-    }
-    std::erase_if(waiting_, [this](const std::string& picture) {
-        return isDownload(picture) ||
-               std::none_of(records_.begin(), records_.end(),
-                            [&picture](const SGradeList& r) { return r.picture == picture; });
-    });
+bool GradeManageScene::hasEntryWith(const std::string& picture) const {
+    return std::any_of(records_.begin(), records_.end(),
+                       [&picture](const SGradeList& r) { return r.picture == picture; });
 }
 
-void GradeManageScene::LoadData(float /*dt*/) {
-    retryFailedPictures();
-    if (!waiting_.empty()) {
-        return;
-    }
-    unschedule(kLoadTimer);
-    layOut();
+void GradeManageScene::leaveOutEntryWith(const std::string& picture) {
+    std::erase_if(records_,
+                  [&picture](const SGradeList& record) { return record.picture == picture; });
 }
 
 void GradeManageScene::UnitPoint(int index, float& fx, float& fy) {
@@ -282,9 +193,7 @@ void GradeManageScene::layOut() {
                 break;
         }
     }
-    CloseLoading();
-    ShowPrompt(utf82gbk(records_.empty() && picturesGivenUp_ ? msg::kListUnreadable : kLoaded), 2);
-    laidOut_ = true;
+    finishLayOut(records_.empty());
 }
 
 const GradeManageScene::SGradeList* GradeManageScene::recordOf(const engine::Widget* button) const {
@@ -297,20 +206,18 @@ const GradeManageScene::SGradeList* GradeManageScene::recordOf(const engine::Wid
 }
 
 void GradeManageScene::DownloadEvent(engine::Widget* sender, int type) {
-    if (!ended(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    GetSQLData()->PlayButtonDownSound1();
     if (const SGradeList* record = recordOf(sender)) {
         DownloadApp(record->address);
     }
 }
 
 void GradeManageScene::OpenAppEvent(engine::Widget* sender, int type) {
-    if (!ended(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    GetSQLData()->PlayButtonDownSound1();
     const SGradeList* record = recordOf(sender);
     if (!record) {
         return;
@@ -335,10 +242,9 @@ void GradeManageScene::goBack() {
 }
 
 void GradeManageScene::ReturnButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    GetSQLData()->PlayButtonDownSound1();
     goBack();
 }
 
@@ -348,8 +254,4 @@ void GradeManageScene::LoadKeyReturnEvent(int keyCode) {
     }
     GetSQLData()->PlayButtonDownSound1();
     goBack();
-}
-
-void GradeManageScene::UpdateTimingTime(float dt) {
-    OffPromptTime(dt);
 }

@@ -2,12 +2,10 @@
 
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "common/ui/MessageBox.h"
-#include "net/HttpDownloadRes.h"
 #include "net/ServiceAnswer.h"
+#include "scenes/home/TextbookListPage.h"
 
 class ServiceRequest;
 
@@ -19,7 +17,7 @@ class Widget;
 // The applications of one edition, each with its picture and a mark: this program already
 // covers it, an open button when it is installed, or a download button. Pushed over the
 // edition list.
-class GradeManageScene : public HttpDownloadRes, public MessageBox {
+class GradeManageScene : public TextbookListPage {
   public:
     // One application, in list order.
     struct SGradeList {
@@ -31,10 +29,6 @@ class GradeManageScene : public HttpDownloadRes, public MessageBox {
         int availability = 0;  // 1 covered here, 2 installed, 0 not installed
     };
 
-    static constexpr int kListResendLimit = 3;
-    static constexpr float kListResendPause = 2.0f;
-    static constexpr int kPictureRetryLimit = 2;
-
     GradeManageScene();
     ~GradeManageScene() override;
 
@@ -44,9 +38,7 @@ class GradeManageScene : public HttpDownloadRes, public MessageBox {
     bool init() override;
 
     void LoadHttpGradeListData(const std::string& edition);
-    void LoadData(float dt);
     static void UnitPoint(int index, float& fx, float& fy);
-    static std::string getDownloadRes(const std::string& address);
     // 2 when the application is installed, else 0.
     static int CheckAppInstallation(const std::string& name);
     static void DownloadApp(const std::string& address);
@@ -55,25 +47,19 @@ class GradeManageScene : public HttpDownloadRes, public MessageBox {
     void DownloadEvent(engine::Widget* sender, int type);
     void OpenAppEvent(engine::Widget* sender, int type);
     void ReturnButtonEvent(engine::Widget* sender, int type);
-    void LoadKeyReturnEvent(int keyCode);
-    void UpdateTimingTime(float dt);
+    void LoadKeyReturnEvent(int keyCode) override;
     void onHttpRequestGetGradeList(const ServiceAnswer& answer);
 
     // --- for the tests ----------------------------------------------------------------------
     const std::vector<SGradeList>& records() const { return records_; }
-    bool isLaidOut() const { return laidOut_; }
 
   private:
-    void retryFailedPictures();
-    void layOut();
+    bool hasEntryWith(const std::string& picture) const override;
+    void leaveOutEntryWith(const std::string& picture) override;
+    void layOut() override;
     void goBack();
     const SGradeList* recordOf(const engine::Widget* button) const;
 
     std::unique_ptr<ServiceRequest> gradeList_;
     std::vector<SGradeList> records_;
-    std::vector<std::string> waiting_;
-    std::vector<std::pair<std::string, int>> pictureRetries_;
-    int listResends_ = 0;
-    bool laidOut_ = false;
-    bool picturesGivenUp_ = false;
 };

@@ -28,6 +28,7 @@
 #include "engine/ui/Text.h"
 #include "net/AdvertisingData.h"
 #include "net/ServiceEndpoints.h"
+#include "scenes/SceneHolding.h"
 #include "scenes/account/UserScene.h"
 #include "scenes/home/AboutScene.h"
 #include "scenes/home/BookManageScene.h"
@@ -67,11 +68,7 @@ engine::Widget::TouchCallback bind(LoginScene* scene, Handler handler) {
 }  // namespace
 
 std::shared_ptr<engine::Scene> LoginScene::createScene() {
-    auto scene = engine::Scene::create();
-    if (auto layer = create()) {
-        scene->addChild(layer);
-    }
-    return scene;
+    return sceneHolding(create());
 }
 
 std::shared_ptr<LoginScene> LoginScene::create() {

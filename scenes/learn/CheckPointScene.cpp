@@ -1,6 +1,7 @@
 #include "scenes/learn/CheckPointScene.h"
 
 #include "engine/core/Scene.h"
+#include "scenes/SceneHolding.h"
 #include "scenes/home/LoginScene.h"
 #include "scenes/learn/XueScene.h"
 
@@ -16,11 +17,7 @@ UnitMapFamily CheckPointScene::family() {
 }
 
 std::shared_ptr<engine::Scene> CheckPointScene::createScene() {
-    auto scene = engine::Scene::create();
-    if (auto layer = create()) {
-        scene->addChild(layer);
-    }
-    return scene;
+    return sceneHolding(create());
 }
 
 std::shared_ptr<CheckPointScene> CheckPointScene::create() {

@@ -17,6 +17,7 @@
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
+#include "scenes/SceneHolding.h"
 #include "scenes/home/LoginScene.h"
 #include "scenes/learn/XueScene.h"
 
@@ -60,11 +61,7 @@ std::shared_ptr<engine::Text> rowText(const std::string& text, const std::string
 }  // namespace
 
 std::shared_ptr<engine::Scene> NewWordScene::createScene() {
-    auto scene = engine::Scene::create();
-    if (auto layer = create()) {
-        scene->addChild(layer);
-    }
-    return scene;
+    return sceneHolding(create());
 }
 
 std::shared_ptr<NewWordScene> NewWordScene::create() {

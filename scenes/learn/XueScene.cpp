@@ -25,6 +25,7 @@
 #include "net/RequestValues.h"
 #include "net/ServiceMessages.h"
 #include "net/ServiceRequest.h"
+#include "scenes/SceneHolding.h"
 #include "scenes/home/PlaceholderScene.h"
 #include "scenes/learn/CheckPointScene.h"
 #include "scenes/learn/NewWordScene.h"
@@ -106,11 +107,7 @@ engine::Rect worldRect(const engine::Node& node, const engine::Rect& local) {
 // --- creation ------------------------------------------------------------------------------
 
 std::shared_ptr<engine::Scene> XueScene::createScene() {
-    auto scene = engine::Scene::create();
-    if (auto layer = create()) {
-        scene->addChild(layer);
-    }
-    return scene;
+    return sceneHolding(create());
 }
 
 std::shared_ptr<engine::Scene> XueScene::createScene(int newWordBookFlag) {
@@ -586,20 +583,7 @@ void XueScene::UpdateXueScene2() {
     setPhonetic(screen, word.phonetic);
     std::string texts[4];
     data_->setSelectedSubject(index, word.meaning, texts[0], texts[1], texts[2], texts[3]);
-    for (int i = 0; i < 4; ++i) {
-        Button* button = screen.optionButtons[i];
-        if (button) {
-            SSelectKaButtonData record;
-            record.text = texts[i];
-            record.displayIndex = i;
-            record.button = button;
-            record.homePosition = screen.optionHomes[i];
-            options_.push_back(record);
-        }
-        if (screen.optionLabels[i]) {
-            screen.optionLabels[i]->setString(texts[i]);
-        }
-    }
+    fillOptions(screen, texts);
 }
 
 void XueScene::UpdateXueScene3() {
@@ -613,6 +597,10 @@ void XueScene::UpdateXueScene3() {
     setPhonetic(screen, word.phonetic);
     std::string texts[4];
     data_->setSelectedSubjectExplain(index, word, texts[0], texts[1], texts[2], texts[3]);
+    fillOptions(screen, texts);
+}
+
+void XueScene::fillOptions(Screen& screen, const std::string (&texts)[4]) {
     for (int i = 0; i < 4; ++i) {
         if (Button* button = screen.optionButtons[i]) {
             SSelectKaButtonData record;
@@ -788,21 +776,33 @@ void XueScene::ChangeXueScene(float /*dt*/) {
 
 // --- dragging --------------------------------------------------------------------------------
 
-void XueScene::followFinger(Widget* sender, TouchEventType type,
+bool XueScene::followFinger(Widget* sender, TouchEventType type,
                             std::vector<SSelectKaButtonData>& dragged,
                             const std::vector<SSelectKaButtonData>& records) {
+    if (type == TouchEventType::Ended || type == TouchEventType::Canceled) {
+        if (heldButton_ == sender) {
+            heldButton_ = nullptr;
+        }
+        // The let-go moment counts as the last move, so the piece rests a moment first.
+        for (SSelectKaButtonData& entry : dragged) {
+            if (entry.button == sender) {
+                entry.lastMove = NowMs();
+            }
+        }
+        return type == TouchEventType::Ended;
+    }
     engine::Node* parent = sender->getParent();
     if (!parent) {
-        return;
+        return false;
     }
     if (type == TouchEventType::Began) {
         heldButton_ = sender;
         grabOffset_ =
             sender->getPosition() - parent->convertToNodeSpace(sender->getTouchBeganPosition());
-        return;
+        return false;
     }
     if (type != TouchEventType::Moved) {
-        return;
+        return false;
     }
     const Vec2 offset = heldButton_ == sender ? grabOffset_ : Vec2();
     sender->setPosition(parent->convertToNodeSpace(sender->getTouchMovePosition()) + offset);
@@ -810,7 +810,7 @@ void XueScene::followFinger(Widget* sender, TouchEventType type,
     for (SSelectKaButtonData& entry : dragged) {
         if (entry.button == sender) {
             entry.lastMove = now;
-            return;
+            return false;
         }
     }
     for (const SSelectKaButtonData& record : records) {
@@ -818,9 +818,10 @@ void XueScene::followFinger(Widget* sender, TouchEventType type,
             SSelectKaButtonData entry = record;
             entry.lastMove = now;
             dragged.push_back(entry);
-            return;
+            return false;
         }
     }
+    return false;
 }
 
 void XueScene::SelectButtonEvent(Widget* sender, TouchEventType type) {
@@ -833,25 +834,9 @@ void XueScene::SelectButton3Event(Widget* sender, TouchEventType type) {
 
 void XueScene::dragOption(Widget* sender, TouchEventType type, int screen) {
     auto* button = dynamic_cast<Button*>(sender);
-    if (!button) {
-        return;
+    if (button && followFinger(sender, type, draggedOptions_, options_)) {
+        dropOption(button, screen);
     }
-    if (type == TouchEventType::Ended || type == TouchEventType::Canceled) {
-        if (heldButton_ == sender) {
-            heldButton_ = nullptr;
-        }
-        // The let-go moment counts as the last move, so the option rests a moment first.
-        for (SSelectKaButtonData& entry : draggedOptions_) {
-            if (entry.button == sender) {
-                entry.lastMove = NowMs();
-            }
-        }
-        if (type == TouchEventType::Ended) {
-            dropOption(button, screen);
-        }
-        return;
-    }
-    followFinger(sender, type, draggedOptions_, options_);
 }
 
 void XueScene::dropOption(Button* button, int screenIndex) {
@@ -892,24 +877,9 @@ void XueScene::dropOption(Button* button, int screenIndex) {
 
 void XueScene::SelectKaButtonEvent(Widget* sender, TouchEventType type) {
     auto* button = dynamic_cast<Button*>(sender);
-    if (!button) {
-        return;
+    if (button && followFinger(sender, type, draggedCards_, cards_)) {
+        dropCard(button);
     }
-    if (type == TouchEventType::Ended || type == TouchEventType::Canceled) {
-        if (heldButton_ == sender) {
-            heldButton_ = nullptr;
-        }
-        for (SSelectKaButtonData& entry : draggedCards_) {
-            if (entry.button == sender) {
-                entry.lastMove = NowMs();
-            }
-        }
-        if (type == TouchEventType::Ended) {
-            dropCard(button);
-        }
-        return;
-    }
-    followFinger(sender, type, draggedCards_, cards_);
 }
 
 void XueScene::dropCard(Button* card) {
@@ -984,6 +954,14 @@ void XueScene::celebrate(engine::Node* parent, Vec2 position) {
     parent->addChild(stars, 20);
 }
 
+bool XueScene::clicked(TouchEventType type) {
+    if (!ended(type)) {
+        return false;
+    }
+    data_->PlayButtonDownSound1();
+    return true;
+}
+
 std::uint32_t XueScene::NowMs() {
     if (engine::Backend* backend = engine::Director::instance().getBackend()) {
         return static_cast<std::uint32_t>(static_cast<long long>(backend->now() * 1000.0));
@@ -1029,10 +1007,9 @@ void XueScene::UpdateTimingTime(float dt) {
 }
 
 void XueScene::PromptButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
+    if (!clicked(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     show(promptButton_, false);
     for (const SSelectKaButtonData& slot : slots_) {
         for (const SSelectKaButtonData& card : cards_) {
@@ -1056,19 +1033,17 @@ void XueScene::PromptButtonEvent(Widget* /*sender*/, TouchEventType type) {
 }
 
 void XueScene::NextWordButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
+    if (!clicked(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     show(nextWordButton_, false);
     ChangeXueScene(0);
 }
 
 void XueScene::NextButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
+    if (!clicked(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     show(memoryButton_, false);
     ChangeXueScene(0);
     engine::Settings& settings = engine::Settings::instance();
@@ -1093,19 +1068,17 @@ void XueScene::GlSondButtonEvent(Widget* /*sender*/, TouchEventType type) {
 }
 
 void XueScene::AddWordButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
+    if (!clicked(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     data_->newWords.AddNewWord(data_->getWordData(data_->currentWordIndex).word);
     UpdateNewWord();
 }
 
 void XueScene::RemoveWordButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
+    if (!clicked(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     data_->newWords.DeleteNewWord(data_->getWordData(data_->currentWordIndex).word);
     UpdateNewWord();
 }
@@ -1113,26 +1086,23 @@ void XueScene::RemoveWordButtonEvent(Widget* /*sender*/, TouchEventType type) {
 // --- the boxes -------------------------------------------------------------------------------
 
 void XueScene::OffMessageBoxButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
+    if (!clicked(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     CloseMessageBox();
 }
 
 void XueScene::OffTeachEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
+    if (!clicked(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     CloseTeach();
 }
 
 void XueScene::RetXueButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
+    if (!clicked(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     CloseMessageBoxRetXue();
     data_->SaveXueUnitWord(data_->isUpBook ? 1 : 0, data_->currentUnitIndex, 0);
     data_->setWordBookNum(0);
@@ -1140,30 +1110,27 @@ void XueScene::RetXueButtonEvent(Widget* /*sender*/, TouchEventType type) {
 }
 
 void XueScene::ContinueXueButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
+    if (!clicked(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     CloseMessageBoxRetXue();
     data_->setWordBookNum(resumeIndex_);
     showWordCard();
 }
 
 void XueScene::OKMessageBoxOKButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
+    if (!clicked(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     CloseMessageBoxOK();
     data_->setWordBookNum(0);
     showWordCard();
 }
 
 void XueScene::OffMessageBoxOKButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
+    if (!clicked(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     CloseMessageBoxOK();
     leave();
 }
@@ -1216,10 +1183,9 @@ void XueScene::onHttpRequestAddScore(const ServiceAnswer& answer) {
 // --- the unit result panel -------------------------------------------------------------------
 
 void XueScene::ResErrorMessageBoxButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
+    if (!clicked(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     if (data_->errorWords.empty()) {
         ShowMessageBox(utf82gbk(kNoWrongWords), kBlack);
         return;
@@ -1231,10 +1197,9 @@ void XueScene::ResErrorMessageBoxButtonEvent(Widget* /*sender*/, TouchEventType 
 }
 
 void XueScene::ResUnitMessageBoxButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
+    if (!clicked(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     CloseMessageBoxXueScene();
     reviewing_ = false;
     data_->OpenUnitXue(data_->currentUnitIndex);
@@ -1242,10 +1207,9 @@ void XueScene::ResUnitMessageBoxButtonEvent(Widget* /*sender*/, TouchEventType t
 }
 
 void XueScene::NextUnitMessageBoxButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
+    if (!clicked(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     reviewing_ = false;
     if (data_->OpenNextUnitXue() != 0) {
         ShowMessageBox(utf82gbk(kAllUnitsDone), kBlack);
@@ -1261,42 +1225,33 @@ void XueScene::pushPlaceholder(const std::string& title) {
 }
 
 void XueScene::TestUnitMessageBoxButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
-        return;
+    if (clicked(type)) {
+        pushPlaceholder("单词测试");
     }
-    data_->PlayButtonDownSound1();
-    pushPlaceholder("单词测试");
 }
 
 void XueScene::HearingButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
-        return;
+    if (clicked(type)) {
+        pushPlaceholder("听力测试");
     }
-    data_->PlayButtonDownSound1();
-    pushPlaceholder("听力测试");
 }
 
 void XueScene::DQQButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
-        return;
+    if (clicked(type)) {
+        pushPlaceholder("打气球");
     }
-    data_->PlayButtonDownSound1();
-    pushPlaceholder("打气球");
 }
 
 void XueScene::DDSButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
-        return;
+    if (clicked(type)) {
+        pushPlaceholder("打地鼠");
     }
-    data_->PlayButtonDownSound1();
-    pushPlaceholder("打地鼠");
 }
 
 void XueScene::OffMessageBoxXueSceneButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
+    if (!clicked(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     CloseMessageBoxXueScene();
     engine::Director::instance().replaceScene(CheckPointScene::createScene());
 }
@@ -1319,10 +1274,9 @@ void XueScene::leave() {
 }
 
 void XueScene::ReturnButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!ended(type)) {
+    if (!clicked(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     leave();
 }
 

@@ -161,10 +161,14 @@ class XueScene : public LoginLayer {
     void showUnitName();
     void stopHint();
     void prepareChoice(Screen& screen);
+    // The four answers of a choice screen, as option records and button labels.
+    void fillOptions(Screen& screen, const std::string (&texts)[4]);
     void dragOption(engine::Widget* sender, engine::TouchEventType type, int screen);
     void dropOption(engine::Button* button, int screen);
     void dropCard(engine::Button* button);
-    void followFinger(engine::Widget* sender, engine::TouchEventType type,
+    // Moves a held piece with the finger and marks the let-go as its last move; true when
+    // it was released over the screen, so the caller judges the drop.
+    bool followFinger(engine::Widget* sender, engine::TouchEventType type,
                       std::vector<SSelectKaButtonData>& dragged,
                       const std::vector<SSelectKaButtonData>& records);
     void celebrate(engine::Node* parent, engine::Vec2 position);
@@ -174,6 +178,8 @@ class XueScene : public LoginLayer {
     // Milliseconds on the engine's clock, which the frames (and the tests' virtual time)
     // follow.
     static std::uint32_t NowMs();
+    // Buttons act on release and click as they do; true when this touch is that release.
+    bool clicked(engine::TouchEventType type);
 
     SQLData* data_ = nullptr;
     int newWordBookFlag_ = 0;

@@ -1,0 +1,11 @@
+#include "scenes/SceneHolding.h"
+
+#include "engine/core/Scene.h"
+
+std::shared_ptr<engine::Scene> sceneHolding(std::shared_ptr<engine::Node> layer) {
+    auto scene = engine::Scene::create();
+    if (layer) {
+        scene->addChild(std::move(layer));
+    }
+    return scene;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/ui/MessageBox.h"
+#include "engine/core/Types.h"
+#include "net/HttpDownloadRes.h"
+#include "net/ServiceAnswer.h"
+
+class ServiceRequest;
+
+namespace engine {
+class Widget;
+}  // namespace engine
+
+// What the edition list and the application list have in common: a white page that asks the
+// service for a list, fetches the picture of every entry, and lays the entries out once each
+// picture is there or has been given up.
+class TextbookListPage : public HttpDownloadRes, public MessageBox {
+  public:
+    // A list whose transfer failed is asked for again this often at most, this far apart.
+    static constexpr int kListResendLimit = 3;
+    static constexpr float kListResendPause = 2.0f;
+    // A picture whose transfers all failed is fetched anew this often before its entry is
+    // left out.
+    static constexpr int kPictureRetryLimit = 2;
+
+    // The file name a picture is kept under: what follows the address's last "/".
+    static std::string getDownloadRes(const std::string& address);
+    void LoadData(float dt);
+    void UpdateTimingTime(float dt);
+    virtual void LoadKeyReturnEvent(int keyCode) = 0;
+
+    bool isLaidOut() const { return laidOut_; }
+
+  protected:
+    // `pageName` and `entryName` only word the log line of an entry left out.
+    TextbookListPage(const char* pageName, const char* entryName);
+    ~TextbookListPage() override;
+
+    static bool isPhone();
+    // The middle of the visible screen, which the entries are placed by.
+    static engine::Vec2 screenCentre();
+
+    // The white page with its boxes and the layout on it; null when the layout does not load.
+    std::shared_ptr<engine::Widget> initPage(const char* layoutFile);
+    // The back key, and the timer that closes prompts.
+    void listenForKeysAndPrompts();
+    // Shows the loading box for a list about to be asked for.
+    void beginListRequest();
+    // True for a list to read; any other answer has been dealt with (asked again, or the
+    // fitting prompt shown).
+    bool acceptListAnswer(const ServiceAnswer& answer, ServiceRequest& request,
+                          const char* resendKey);
+    // Waits for the pictures of `waiting_`, then lays the list out.
+    void awaitPictures();
+    // After the lay-out: the loading box goes and the prompt tells how the load went.
+    void finishLayOut(bool nothingShown);
+
+    // The page keeps its own kind of entry: whether one still shows `picture`, leaving
+    // out those that do, and placing them all once the pictures are settled.
+    virtual bool hasEntryWith(const std::string& picture) const = 0;
+    virtual void leaveOutEntryWith(const std::string& picture) = 0;
+    virtual void layOut() = 0;
+
+    std::vector<std::string> waiting_;
+
+  private:
+    void retryFailedPictures();
+
+    const char* pageName_;
+    const char* entryName_;
+    std::vector<std::pair<std::string, int>> pictureRetries_;
+    int listResends_ = 0;
+    bool laidOut_ = false;
+    bool picturesGivenUp_ = false;
+};
