@@ -39,7 +39,7 @@ TEST_F(Catalogue, RegistrationAnswers) {
         const auto r = Get(port(), RegisterUrl(c.name, "secret1"));
         EXPECT_EQ(r.body.rfind(c.expected, 0), 0u) << c.name << " -> " << r.body;
         if (c.expected == "1;tk=") {
-            // The spec's answer tests: no "-1", "-2", "-3" or "0" in a success.
+            // The program's answer tests: no "-1", "-2", "-3" or "0" in a success.
             EXPECT_EQ(r.body.find('0'), std::string::npos);
             EXPECT_EQ(r.body.find('-'), std::string::npos);
         }
