@@ -85,11 +85,14 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::clear() {
-    for (auto& entry : entries_) {
-        entry->alive = false;
-    }
+    // An action may hold the last reference to a node, whose destructor comes back here.
+    auto old = std::move(entries_);
     entries_.clear();
     paused_.clear();
+    for (auto& entry : old) {
+        entry->alive = false;
+    }
+    old.clear();
 }
 
 }  // namespace engine

@@ -241,11 +241,16 @@ void EventDispatcher::textEditing(const std::string& composition) {
 }
 
 void EventDispatcher::clear() {
-    for (auto& entry : entries_) {
-        entry->alive = false;
-    }
+    // A listener may hold the last reference to a node, whose destructor comes back here.
+    auto old = std::move(entries_);
+    auto oldTouches = std::move(touches_);
     entries_.clear();
     touches_.clear();
+    for (auto& entry : old) {
+        entry->alive = false;
+    }
+    old.clear();
+    oldTouches.clear();
 }
 
 std::size_t EventDispatcher::listenerCount() const {

@@ -111,11 +111,15 @@ void Scheduler::update(float dt) {
 }
 
 void Scheduler::clear() {
-    for (auto& timer : timers_) {
-        timer->alive = false;
-    }
+    // Destroying a callback may destroy a node, which unschedules itself here: empty the
+    // list first and let the old entries go afterwards.
+    auto old = std::move(timers_);
     timers_.clear();
     paused_.clear();
+    for (auto& timer : old) {
+        timer->alive = false;
+    }
+    old.clear();
 }
 
 std::size_t Scheduler::timerCount() const {

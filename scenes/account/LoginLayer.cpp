@@ -545,6 +545,10 @@ void LoginLayer::storeOfflineLogin(const std::string& name, const std::string& p
     settings().setString(keyed("PasswordMd5Again%s", name), verifier);
 }
 
+void LoginLayer::ForgetOfflineLogin(const std::string& name) {
+    settings().remove(keyed("PasswordMd5Again%s", name));
+}
+
 void LoginLayer::afterServiceLogin(const std::string& name, const std::string& password) {
     settings().setString("UserName", name);
     if (settings().getBool("PasswordCheckBox", false)) {
@@ -1045,6 +1049,7 @@ void LoginLayer::onHttpRequestFindPassword(const ServiceAnswer& answer) {
     CloseLoading();
     if (answer.outcome == ServiceOutcome::Success) {
         showMessage(answer.message);
+        ForgetOfflineLogin(checkedName_);
         OffFindPassword();
         for (const char* name :
              {"find_password_textfield", "find_passwordok_textfield", "find_msmcode_textfield"}) {

@@ -120,6 +120,10 @@ class LoginLayer : public engine::LayerColor, public MessageBox, public engine::
     static std::string ReadRememberedPassword();
     // Stores the password in the protected form; false (nothing stored) without a key.
     static bool RememberPassword(const std::string& password);
+    // The offline re-login's verifier of an account: replaced after the password changed
+    // here, forgotten after a reset, so an old password never opens the account offline.
+    static void storeOfflineLogin(const std::string& name, const std::string& password);
+    static void ForgetOfflineLogin(const std::string& name);
 
   protected:
     SQLData* sqlData_ = nullptr;
@@ -132,7 +136,6 @@ class LoginLayer : public engine::LayerColor, public MessageBox, public engine::
     void setErrorText(engine::Text* text, const std::string& utf8);
     void loggedIn(const std::string& name, const std::string& password);
     void afterServiceLogin(const std::string& name, const std::string& password);
-    void storeOfflineLogin(const std::string& name, const std::string& password);
     void silentLogin(const std::string& name, const std::string& password);
     void socialLoginPolled(bool qq);
     void bindingAnswer(const ServiceAnswer& answer, bool qq);

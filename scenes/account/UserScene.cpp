@@ -729,6 +729,7 @@ void UserScene::onHttpRequestModifyPassword(const ServiceAnswer& answer) {
     showMessage(answer.message);
     // Remembered whatever the check box says, so the next automatic login still works.
     LoginLayer::RememberPassword(newPassword_);
+    LoginLayer::storeOfflineLogin(account_->userName, newPassword_);
     account_->password = newPassword_;
     newPassword_.clear();
     Widgets& w = *widgets_;

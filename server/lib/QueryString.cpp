@@ -63,7 +63,11 @@ std::optional<QueryString> QueryString::parse(const std::string& query, std::str
             error = "bad percent-encoding";
             return std::nullopt;
         }
-        if (!secret_token::isUtf8(name) || !secret_token::isUtf8(value)) {
+        // A password travels in its transport form, four filler characters between its
+        // bytes, which splits every multi-byte character: only the decoded password is text.
+        const bool passwordForm =
+            name == "password" || name == "newpassword" || name == "oldpassword";
+        if (!secret_token::isUtf8(name) || (!passwordForm && !secret_token::isUtf8(value))) {
             error = "invalid UTF-8";
             return std::nullopt;
         }

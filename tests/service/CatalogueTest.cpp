@@ -74,6 +74,15 @@ TEST_F(Catalogue, LoginAndUserInfo) {
               "{\"code\":-1}");
 }
 
+TEST_F(Catalogue, PasswordsWithChineseCharactersWork) {
+    // The transport form splits a character's bytes with fillers; only the decoded
+    // password is text.
+    const std::string token = RegisterAccount(port(), "mingming", "密码abc123");
+    ASSERT_FALSE(token.empty());
+    EXPECT_FALSE(TokenOf(Get(port(), LoginUrl("mingming", "密码abc123")).body).empty());
+    EXPECT_EQ(Get(port(), LoginUrl("mingming", "密玛abc123")).body, "0");
+}
+
 TEST_F(Catalogue, PointsPerRuleGivenOnce) {
     const std::string token = RegisterAccount(port(), "kate");
     struct Case {

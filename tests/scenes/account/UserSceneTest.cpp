@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <chrono>
 #include <string>
@@ -106,6 +107,12 @@ TEST(UserSceneService, SignInThenPasswordChangeEndToEnd) {
     EXPECT_FALSE(stage.isVisible("modify_password_view"));
     EXPECT_EQ(GetSQLData()->password, "newpass2");
     EXPECT_EQ(LoginLayer::ReadRememberedPassword(), "newpass2");
+    // The offline re-login now knows only the new password.
+    const std::string verifier =
+        engine::Settings::instance().getString("PasswordMd5Againxiaoming", "");
+    ASSERT_FALSE(verifier.empty());
+    EXPECT_EQ(crypto_pwhash_str_verify(verifier.c_str(), "newpass2", 8), 0);
+    EXPECT_NE(crypto_pwhash_str_verify(verifier.c_str(), "secret1", 7), 0);
     // The service revoked the other sessions and handed this one a new token.
     EXPECT_FALSE(GetSQLData()->token.empty());
     EXPECT_NE(GetSQLData()->token, token);
