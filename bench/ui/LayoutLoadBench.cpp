@@ -13,20 +13,9 @@
 #include "engine/gfx/TextureCache.h"
 #include "engine/io/FileUtils.h"
 #include "engine/ui/LayoutReader.h"
+#include "tests/support/TestPng.h"
 
 namespace {
-
-std::string be32(std::uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-            static_cast<char>(v)};
-}
-
-// A picture header of the given size: all the headless backend reads.
-std::string pngHeader(int width, int height) {
-    std::string ihdr = be32(static_cast<std::uint32_t>(width)) +
-                       be32(static_cast<std::uint32_t>(height)) + std::string("\x08\x06\0\0\0", 5);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + ihdr + be32(0);
-}
 
 // A screen of 200 widgets: 20 panels, each with a button, two texts, an image, a check
 // box, an edit box, and a list view of three rows; positions in fractions.
@@ -80,7 +69,7 @@ void BM_LoadLayoutOf200Widgets(benchmark::State& state) {
     std::string dir = pattern;
     for (const char* name :
          {"button.png", "button_down.png", "image.png", "box.png", "cross.png"}) {
-        std::ofstream(dir + "/" + name, std::ios::binary) << pngHeader(200, 100);
+        std::ofstream(dir + "/" + name, std::ios::binary) << TestPng(200, 100);
     }
     std::ofstream(dir + "/Bench.json", std::ios::binary) << layoutOf200();
 

@@ -18,6 +18,7 @@
 #include "engine/gfx/TextureCache.h"
 #include "engine/io/FileUtils.h"
 #include "engine/ui/Widget.h"
+#include "tests/support/TestPng.h"
 
 // The headless backend, drawing into a recording renderer and noting the text-input
 // switches an edit box makes.
@@ -121,12 +122,8 @@ class UiTest : public ::testing::Test {
     void write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
     }
-    // The headless backend reads only a picture's size, from its header.
     void writePng(const std::string& name, int width, int height) {
-        std::string ihdr = be32(static_cast<std::uint32_t>(width)) +
-                           be32(static_cast<std::uint32_t>(height)) +
-                           std::string("\x08\x06\0\0\0", 5);
-        write(name, std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IEND", ""));
+        write(name, TestPng(width, height));
     }
 
     // --- log ----------------------------------------------------------------------
@@ -145,22 +142,6 @@ class UiTest : public ::testing::Test {
     std::vector<std::string> logs_;
 
   private:
-    static std::string be32(std::uint32_t v) {
-        return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                static_cast<char>(v)};
-    }
-    static std::string chunk(const std::string& type, const std::string& data) {
-        std::string body = type + data;
-        std::uint32_t crc = 0xFFFFFFFFu;
-        for (unsigned char c : body) {
-            crc ^= c;
-            for (int k = 0; k < 8; ++k) {
-                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-            }
-        }
-        return be32(static_cast<std::uint32_t>(data.size())) + body + be32(~crc);
-    }
-
     engine::LogSink previousSink_;
     int nextTouch_ = 1;
 };
