@@ -26,5 +26,5 @@ veltaro_build() {
   if [[ ! -f "$dir/build.ninja" ]]; then
     cmake -S "$veltaro_root" -B "$dir" -G Ninja "$@"
   fi
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" -j "${VELTARO_JOBS:-$(nproc)}"
 }
