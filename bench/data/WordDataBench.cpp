@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/io/FileUtils.h"
-#include "tests/unit/data/DataEnvironment.h"
+#include "tests/data/DataEnvironment.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <chrono>
 #include <thread>
 
-#include "ScriptedServer.h"
-#include "TinyPng.h"
 #include "engine/core/Scene.h"
 #include "engine/testing/Stage.h"
 #include "net/HttpDownloadRes.h"
 #include "net/ServiceEndpoints.h"
+#include "tests/net/TinyPng.h"
+#include "tests/support/ScriptedServer.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void BM_DownloadTwoHundredPictures(benchmark::State& state) {
         engine::testing::Stage stage;
         for (int n = 0; n < kPictures; ++n) {
             const std::string path = "/pic/" + std::to_string(n) + ".png";
-            server.standing(path, TinyPng());
+            server.always(path, TinyPng());
             server.delay(path, 0.02);
         }
         auto scene = engine::Scene::create();

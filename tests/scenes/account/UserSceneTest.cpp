@@ -5,8 +5,6 @@
 #include <string>
 #include <thread>
 
-#include "AccountTestSupport.h"
-#include "ScriptedServer.h"
 #include "ServiceProcess.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
@@ -18,13 +16,11 @@
 #include "scenes/account/LoginLayer.h"
 #include "scenes/account/UserScene.h"
 #include "scenes/home/LoginScene.h"
+#include "support/AccountSteps.h"
 #include "support/SceneStage.h"
+#include "tests/support/ScriptedServer.h"
 
 namespace {
-
-std::string base(int port) {
-    return "http://127.0.0.1:" + std::to_string(port);
-}
 
 bool signInKeysAreToday(const std::string& name) {
     int year = 0;
@@ -72,7 +68,7 @@ TEST(UserSceneService, SignInThenPasswordChangeEndToEnd) {
     ServiceProcess service;
     ASSERT_TRUE(service.running());
     SceneStage stage;
-    EndpointsAt endpoints(base(service.port()));
+    EndpointsAt endpoints(service.port());
     const std::string token = RegisterAccount(service.port(), "xiaoming", "secret1");
     ASSERT_FALSE(token.empty());
     SetLoggedIn("xiaoming", "secret1", token);
@@ -130,7 +126,7 @@ TEST(UserSceneService, SecondSignInOnTheSameDayIsRefused) {
     ServiceProcess service;
     ASSERT_TRUE(service.running());
     SceneStage stage;
-    EndpointsAt endpoints(base(service.port()));
+    EndpointsAt endpoints(service.port());
     const std::string token = RegisterAccount(service.port(), "xiaohong", "secret1");
     ASSERT_FALSE(token.empty());
     SetLoggedIn("xiaohong", "secret1", token);
@@ -162,7 +158,7 @@ TEST(UserSceneService, BindsAPhoneWithTheCodeFromTheSmsLog) {
     ServiceProcess service;
     ASSERT_TRUE(service.running());
     SceneStage stage;
-    EndpointsAt endpoints(base(service.port()));
+    EndpointsAt endpoints(service.port());
     const std::string token = RegisterAccount(service.port(), "xiaogang", "secret1");
     ASSERT_FALSE(token.empty());
     SetLoggedIn("xiaogang", "secret1", token);
@@ -212,7 +208,7 @@ TEST(UserSceneService, LogoutForgetsTheRememberedPasswordAndTheSession) {
     ServiceProcess service;
     ASSERT_TRUE(service.running());
     SceneStage stage;
-    EndpointsAt endpoints(base(service.port()));
+    EndpointsAt endpoints(service.port());
     const std::string token = RegisterAccount(service.port(), "xiaoli", "secret1");
     ASSERT_FALSE(token.empty());
     SetLoggedIn("xiaoli", "secret1", token);

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "HomeTestSupport.h"
 #include "common/TextUtil.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
@@ -17,6 +16,7 @@
 #include "scenes/learn/CheckPointScene.h"
 #include "share/ShareSdk.h"
 #include "share/kit/TestShareKit.h"
+#include "support/LoginPanelSteps.h"
 
 namespace {
 
@@ -44,19 +44,8 @@ std::size_t clicks(SceneStage& stage) {
     return count;
 }
 
-class HomeTest : public ::testing::Test {
+class HomeTest : public HomeStageTest {
   protected:
-    void SetUp() override { GetAdvertisingData()->shownThisRun = false; }
-    void TearDown() override {
-        ReleaseGetAdvertisingData();
-        ReleaseShare();
-    }
-
-    LoginScene* openHome(SceneStage& stage) {
-        stage.run(LoginScene::createScene());
-        return RunningLayer<LoginScene>(stage);
-    }
-
     static engine::Vec2 centre() {
         const engine::Size size = engine::Director::instance().getVisibleSize();
         return {size.width / 2, size.height / 2};
