@@ -9,6 +9,7 @@
 #include "common/PasswordCode.h"
 #include "common/RequestSignature.h"
 #include "common/TextUtil.h"
+#include "engine/io/JsonReader.h"
 #include "net/ServiceMessages.h"
 
 namespace msg = service_messages;
@@ -306,8 +307,7 @@ ServiceAnswer readFeedback(const std::string& body) {
 
 std::shared_ptr<rapidjson::Document> parseJson(const std::string& body) {
     auto document = std::make_shared<rapidjson::Document>();
-    document->Parse(body.c_str(), body.size());
-    if (document->HasParseError()) {
+    if (!engine::JsonReader::parse(*document, body)) {
         return nullptr;
     }
     return document;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/io/JsonReader.h"
+
 namespace engine {
 namespace {
 
@@ -55,8 +57,7 @@ std::optional<Color4F> colourMember(const Value& root, const char* name) {
 
 std::optional<ParticleConfig> ParticleConfig::parse(const std::string& json, std::string& error) {
     rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!JsonReader::parse(doc, json) || !doc.IsObject()) {
         error = "not a JSON object";
         return std::nullopt;
     }
@@ -79,7 +80,12 @@ std::optional<ParticleConfig> ParticleConfig::parse(const std::string& json, std
         error = "texture missing";
         return std::nullopt;
     }
-    config.texture = texture->value.GetString();
+    config.texture.assign(texture->value.GetString(), texture->value.GetStringLength());
+    // A NUL would cut the name short wherever it is used as a file name.
+    if (config.texture.find('\0') != std::string::npos) {
+        error = "texture name holds a NUL";
+        return std::nullopt;
+    }
 
     auto maxParticles = doc.FindMember("maxParticles");
     if (maxParticles == doc.MemberEnd() || !maxParticles->value.IsInt64() ||

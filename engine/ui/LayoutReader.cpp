@@ -1,7 +1,6 @@
 #include "engine/ui/LayoutReader.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/JsonReader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/EditBox.h"
@@ -734,11 +734,11 @@ std::shared_ptr<Widget> LayoutReader::loadFromString(const std::string& json,
 std::shared_ptr<Widget> LayoutReader::loadFromString(const std::string& json,
                                                      const std::string& name, Size parentSize) {
     rapidjson::Document doc;
-    // Iterative parsing: a deeply nested hostile file cannot exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
-    if (doc.HasParseError()) {
-        log("LayoutReader: %s is not valid JSON (at byte %zu: %s)", name.c_str(),
-            doc.GetErrorOffset(), rapidjson::GetParseError_En(doc.GetParseError()));
+    std::string error;
+    // A widget takes two levels or more (itself, its children, its properties); the wider
+    // bound here leaves a too deep tree of widgets to the clearer message of the builder.
+    if (!JsonReader::parse(doc, json, &error, 4 * kMaxDepth)) {
+        log("LayoutReader: %s is not valid JSON (%s)", name.c_str(), error.c_str());
         return nullptr;
     }
     Builder builder(name);

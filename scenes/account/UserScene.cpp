@@ -12,6 +12,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Events.h"
 #include "engine/core/Scene.h"
+#include "engine/io/JsonReader.h"
 #include "engine/io/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EditBox.h"
@@ -101,8 +102,7 @@ SignInBody readSignInBody(const std::string& body) {
         return SignInBody::Empty;
     }
     rapidjson::Document document;
-    document.Parse(body.c_str(), body.size());
-    if (document.HasParseError()) {
+    if (!engine::JsonReader::parse(document, body)) {
         return SignInBody::NotJson;
     }
     if (!document.IsObject() || !document.HasMember("code")) {

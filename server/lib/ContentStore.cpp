@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/io/JsonReader.h"
+
 namespace {
 
 constexpr const char* kListPaths[] = {
@@ -60,7 +62,7 @@ std::optional<ContentStore> ContentStore::load(const std::string& contentDir,
         }
         text = substitute(text, publicUrl);
         rapidjson::Document doc;
-        if (doc.Parse(text.c_str()).HasParseError() || !doc.IsArray()) {
+        if (!engine::JsonReader::parse(doc, text) || !doc.IsArray()) {
             error = std::string("not a JSON array: ") + path;
             return std::nullopt;
         }
@@ -70,7 +72,7 @@ std::optional<ContentStore> ContentStore::load(const std::string& contentDir,
     std::string apps;
     rapidjson::Document appsDoc;
     if (!readFile(contentDir + "/editionApps.json", apps) ||
-        appsDoc.Parse(substitute(apps, publicUrl).c_str()).HasParseError() || !appsDoc.IsObject()) {
+        !engine::JsonReader::parse(appsDoc, substitute(apps, publicUrl)) || !appsDoc.IsObject()) {
         error = "editionApps.json missing or not a JSON object";
         return std::nullopt;
     }
@@ -88,7 +90,7 @@ std::optional<ContentStore> ContentStore::load(const std::string& contentDir,
     std::string papers;
     rapidjson::Document papersDoc;
     if (!readFile(contentDir + "/testPapers.json", papers) ||
-        papersDoc.Parse(papers.c_str()).HasParseError() || !papersDoc.IsArray()) {
+        !engine::JsonReader::parse(papersDoc, papers) || !papersDoc.IsArray()) {
         error = "testPapers.json missing or not a JSON array";
         return std::nullopt;
     }

@@ -144,6 +144,24 @@ TEST_F(LoadingSceneTest, QuickAnswersLeaveAfterFiveSecondsWithTheListsApplied) {
     EXPECT_EQ(env.stage.runningScene()->getName(), "home");
 }
 
+// The advert list is fetched at every start: a hostile answer nested deep enough to exhaust
+// the stack of a recursive parser is a malformed list, not a crash at every start.
+TEST_F(LoadingSceneTest, DeeplyNestedListsAreMalformedAndTheSceneMovesOn) {
+    const std::string deep(200000, '[');
+    serveLists(deep);
+    for (const char* path : {"/ovra/wx/getinformation.html", "/ovra/game/getinformation.html",
+                             "/ovra/cj/getinformation.html"}) {
+        env.server.standing(path, std::string(100000, '{') + std::string(100000, '['));
+    }
+    LoadingScene* layer = start();
+    ASSERT_TRUE(layer);
+    ASSERT_TRUE(env.stage.waitFor([&] { return layer->isDone(LoadingScene::Advert); }, 15));
+    EXPECT_FALSE(GetAdvertisingData()->ready);
+    EXPECT_EQ(texts.plainTitle, "");
+    EXPECT_GE(ticksWhenLeaving(layer), 5);
+    EXPECT_EQ(env.stage.runningScene()->getName(), "home");
+}
+
 TEST_F(LoadingSceneTest, WithoutAnyAnswerItLeavesAfterThirtySeconds) {
     SilentPort silent;
     SetServiceEndpoints(

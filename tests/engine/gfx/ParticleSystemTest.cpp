@@ -90,6 +90,8 @@ TEST_F(ParticleSystemTest, BadFilesGiveAnEmptySystemAndOneLogLine) {
         {"rate.plist", replaced(kBurst, "\"emissionRate\": 100", "\"emissionRate\": -1")},
         {"lifetype.plist", replaced(kBurst, "\"life\": 1.0", "\"life\": \"long\"")},
         {"colour.plist", replaced(kBurst, "\"r\": 1, \"g\": 0.5, \"b\": 0, \"a\": 1", "\"r\": 1")},
+        {"nul.plist", replaced(kBurst, "spark.png", "\\u0000spark.png")},
+        {"deep.plist", replaced(kBurst, "\"version\": 1", "\"deep\": " + std::string(200000, '['))},
     };
     for (const Case& c : cases) {
         write(c.file, c.text);

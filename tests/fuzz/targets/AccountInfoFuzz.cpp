@@ -10,6 +10,7 @@
 #include <rapidjson/document.h>
 
 #include "data/AccountData.h"
+#include "engine/io/JsonReader.h"
 #include "net/AccountInfo.h"
 #include "net/RequestCatalogue.h"
 
@@ -39,8 +40,7 @@ AccountData pupil() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string body(reinterpret_cast<const char*>(data), size);
     rapidjson::Document document;
-    document.Parse(body.data(), body.size());
-    if (document.HasParseError()) {
+    if (!engine::JsonReader::parse(document, body)) {
         return 0;
     }
     static const AccountData before = pupil();
