@@ -38,7 +38,7 @@ std::string FuzzMutator::mutate(const std::string& base, const std::vector<std::
 }
 
 void FuzzMutator::mutateOnce(std::string& data, const std::vector<std::string>& pool) {
-    const std::size_t kinds = dictionary_.empty() ? 8 : 10;
+    const std::size_t kinds = dictionary_.empty() ? 9 : 11;
     switch (below(kinds)) {
         case 0:  // flip one bit
             if (!data.empty()) {
@@ -88,7 +88,22 @@ void FuzzMutator::mutateOnce(std::string& data, const std::vector<std::string>& 
                 data = data.substr(0, keep) + other.substr(from);
             }
             break;
-        case 8:  // insert a token
+        case 8: {  // repeat a short chunk many times: deep nesting, long runs
+            if (data.empty()) {
+                break;
+            }
+            const std::size_t from = below(data.size());
+            const std::string chunk = data.substr(from, 1 + below(8));
+            const std::size_t times = std::size_t{1} << below(15);
+            std::string run;
+            run.reserve(chunk.size() * times);
+            for (std::size_t i = 0; i < times && run.size() < maxLength_; ++i) {
+                run += chunk;
+            }
+            data.insert(from, run);
+            break;
+        }
+        case 9:  // insert a token
             data.insert(below(data.size() + 1), dictionary_[below(dictionary_.size())]);
             break;
         default: {  // overwrite with a token
