@@ -151,7 +151,7 @@ TEST_F(LoadingSceneTest, DeeplyNestedListsAreMalformedAndTheSceneMovesOn) {
     serveLists(deep);
     for (const char* path : {"/ovra/wx/getinformation.html", "/ovra/game/getinformation.html",
                              "/ovra/cj/getinformation.html"}) {
-        env.server.standing(path, std::string(100000, '{') + std::string(100000, '['));
+        env.server.always(path, std::string(100000, '{') + std::string(100000, '['));
     }
     LoadingScene* layer = start();
     ASSERT_TRUE(layer);
