@@ -15,6 +15,15 @@ std::string xueUnitWordKey(int volumeFlag, int unitIndex) {
 
 }  // namespace
 
+std::string AccountData::KeyFor(const char* form, const std::string& name) {
+    std::string key = form;
+    const auto at = key.find("%s");
+    if (at != std::string::npos) {
+        key.replace(at, 2, name);
+    }
+    return key;
+}
+
 AccountData::AccountData() {
     musicOn = settings().getBool("BackgroundSound", true);
     effectsOn = settings().getBool("EffectSound", true);

@@ -18,6 +18,21 @@
 //   "ZoomReadingJc" bool; "%s-%s-%s-%s" and "%s-Dads-%s-%s-%s" int 0 (best game scores).
 class AccountData {
   public:
+    // The account's keys in the settings store. The "%s" forms are filled with the account
+    // name (KeyFor).
+    static constexpr const char* kUserNameKey = "UserName";
+    static constexpr const char* kPasswordCheckBoxKey = "PasswordCheckBox";
+    // The remembered password: the protected form, or the readable coded form of earlier
+    // versions; the plain text of still earlier ones sits under kUserPasswordKey.
+    static constexpr const char* kUserPasswordCodeKey = "UserPasswordCode";
+    static constexpr const char* kUserPasswordKey = "UserPassword";
+    // The offline re-login: the account name and the password's verifier.
+    static constexpr const char* kUserNameAgainKey = "UserNameAgain%s";
+    static constexpr const char* kPasswordMd5AgainKey = "PasswordMd5Again%s";
+
+    // The key of the given form with its "%s" replaced by the name.
+    static std::string KeyFor(const char* form, const std::string& name);
+
     AccountData();
     virtual ~AccountData() = default;
 

@@ -1,11 +1,13 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <memory>
 
+// Only the data layer's own sources see SQLite's header; everyone else who holds the word
+// data holds its databases through this opaque handle.
+struct sqlite3;
+
 struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
+    void operator()(sqlite3* db) const;
 };
 
 // An open SQLite database, closed exactly once when its owner lets go of it.

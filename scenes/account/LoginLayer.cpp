@@ -1,23 +1,16 @@
 #include "scenes/account/LoginLayer.h"
 
-#include <sodium.h>
-
 #include <cstdio>
 #include <map>
-#include <optional>
 #include <vector>
 
-#include "common/Base64.h"
-#include "common/Md5.h"
-#include "common/PasswordCode.h"
 #include "common/TextUtil.h"
+#include "data/CredentialStore.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/Sprite.h"
-#include "engine/io/FileUtils.h"
 #include "engine/io/Settings.h"
-#include "engine/platform/KeyFileSecretStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/EditBox.h"
@@ -33,7 +26,6 @@ namespace {
 
 constexpr const char* kLayout = "Login.json";
 constexpr int kPanelZOrder = 80;
-constexpr int kSmsWaitSeconds = 120;
 constexpr const char* kFont = "MSYH.ttf";
 constexpr float kEditFontSize = 42;
 
@@ -46,116 +38,12 @@ constexpr const char* kWrongCode = "手机验证码不正确";
 constexpr const char* kLoggedIn = "登录成功！";
 constexpr const char* kSocialLoginFailed = "登陆失败！";
 
-// The remembered password as this version stores it under "UserPasswordCode": a marker, then
-// Base64 of nonce and secretbox. The marker holds characters the older coded form never
-// uses, so the two cannot be mistaken for each other.
-constexpr std::string_view kProtectedMarker = "$sb1$";
-// The offline re-login's verifier: an argon2id string (libsodium's own "$argon2id$" form).
-constexpr std::string_view kArgonMarker = "$argon2id$";
-// The cost of that verifier: the smallest that is still a slow hash on a phone (two passes
-// over 19 MiB), so a login on a small device stays well under a second.
-constexpr unsigned long long kHashOps = 2;
-constexpr std::size_t kHashMemory = 19u * 1024u * 1024u;
-
 engine::Settings& settings() {
     return engine::Settings::instance();
 }
 
 std::string gbk(const char* utf8) {
     return utf82gbk(utf8);
-}
-
-std::string keyed(const char* form, const std::string& name) {
-    std::string key = form;
-    const auto at = key.find("%s");
-    if (at != std::string::npos) {
-        key.replace(at, 2, name);
-    }
-    return key;
-}
-
-bool sodiumReady() {
-    static const bool ready = sodium_init() >= 0;
-    return ready;
-}
-
-engine::KeyFileSecretStore secretStore() {
-    return engine::KeyFileSecretStore(engine::FileUtils::instance().writablePath());
-}
-
-std::string protect(const std::string& password) {
-    if (!sodiumReady()) {
-        return {};
-    }
-    auto store = secretStore();
-    std::optional<engine::SecretKey> key = store.getOrCreateKey();
-    if (!key) {
-        return {};
-    }
-    std::string sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + password.size(),
-                       '\0');
-    auto* out = reinterpret_cast<unsigned char*>(sealed.data());
-    randombytes_buf(out, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(out + crypto_secretbox_NONCEBYTES,
-                          reinterpret_cast<const unsigned char*>(password.data()), password.size(),
-                          out, key->data());
-    sodium_memzero(key->data(), key->size());
-    return std::string(kProtectedMarker) + Base64::base64_encode(sealed);
-}
-
-std::optional<std::string> unprotect(const std::string& stored) {
-    if (!sodiumReady()) {
-        return std::nullopt;
-    }
-    const std::string sealed = Base64::base64_decode(stored.substr(kProtectedMarker.size()));
-    if (sealed.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
-        return std::nullopt;
-    }
-    auto store = secretStore();
-    std::optional<engine::SecretKey> key = store.getKey();
-    if (!key) {
-        return std::nullopt;
-    }
-    const auto* in = reinterpret_cast<const unsigned char*>(sealed.data());
-    const std::size_t cipherLength = sealed.size() - crypto_secretbox_NONCEBYTES;
-    std::string plain(cipherLength - crypto_secretbox_MACBYTES, '\0');
-    const int opened =
-        crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
-                                   in + crypto_secretbox_NONCEBYTES, cipherLength, in, key->data());
-    sodium_memzero(key->data(), key->size());
-    if (opened != 0) {
-        return std::nullopt;
-    }
-    return plain;
-}
-
-std::string slowHash(const std::string& password) {
-    if (!sodiumReady()) {
-        return {};
-    }
-    char out[crypto_pwhash_STRBYTES] = {};
-    if (crypto_pwhash_str_alg(out, password.data(), password.size(), kHashOps, kHashMemory,
-                              crypto_pwhash_ALG_ARGON2ID13) != 0) {
-        return {};
-    }
-    return out;
-}
-
-bool matchesSlowHash(const std::string& stored, const std::string& password) {
-    return sodiumReady() &&
-           crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
-}
-
-bool isHexDigest(const std::string& text) {
-    if (text.size() != 32) {
-        return false;
-    }
-    for (char c : text) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool isEnded(int type) {
@@ -363,13 +251,12 @@ bool LoginLayer::init() {
     userName_.clear();
     password_.clear();
     boundMobile_.clear();
-    expectedCode_.clear();
-    smsTicket_.clear();
+    sms_.forget();
     pendingQQOpenId_.clear();
     pendingWXOpenId_.clear();
 
-    v.setText("account_textfield", settings().getString("UserName", ""));
-    v.setText("password_textfield", ReadRememberedPassword());
+    v.setText("account_textfield", settings().getString(AccountData::kUserNameKey, ""));
+    v.setText("password_textfield", CredentialStore::readRememberedPassword());
 
     schedule([this](float dt) { UpdateTimingTime(dt); }, 1.0f, "LoginLayer.UpdateTimingTime");
 
@@ -409,7 +296,7 @@ bool LoginLayer::init() {
     // The account details again once that token is there (the first ask had none).
     r.silentUserInfo =
         std::make_unique<ServiceRequest>(RequestKind::GetUserInfo, nullptr, self, account);
-    countdown_ = 0;
+    sms_.stopWait();
     return true;
 }
 
@@ -534,58 +421,11 @@ void LoginLayer::loggedIn(const std::string& name, const std::string& password) 
     sqlData_->isLoggedIn = true;
 }
 
-void LoginLayer::storeOfflineLogin(const std::string& name, const std::string& password) {
-    const std::string verifier = slowHash(password);
-    if (verifier.empty()) {
-        // Without a verifier nothing may stand in for the service: forget the old one.
-        settings().remove(keyed("PasswordMd5Again%s", name));
-        return;
-    }
-    settings().setString(keyed("UserNameAgain%s", name), name);
-    settings().setString(keyed("PasswordMd5Again%s", name), verifier);
-}
-
-void LoginLayer::ForgetOfflineLogin(const std::string& name) {
-    settings().remove(keyed("PasswordMd5Again%s", name));
-}
-
 void LoginLayer::afterServiceLogin(const std::string& name, const std::string& password) {
-    settings().setString("UserName", name);
-    if (settings().getBool("PasswordCheckBox", false)) {
-        RememberPassword(password);
+    settings().setString(AccountData::kUserNameKey, name);
+    if (settings().getBool(AccountData::kPasswordCheckBoxKey, false)) {
+        CredentialStore::rememberPassword(password);
     }
-}
-
-std::string LoginLayer::ReadRememberedPassword() {
-    const std::string stored = settings().getString("UserPasswordCode", "");
-    if (stored.rfind(kProtectedMarker, 0) == 0) {
-        std::optional<std::string> password = unprotect(stored);
-        return password ? *password : std::string();
-    }
-    std::string password = stored.empty() ? std::string() : CodePassword(stored);
-    if (!stored.empty()) {
-        // The older coded form can be read back by anyone: replace it now.
-        if (!RememberPassword(password)) {
-            settings().setString("UserPasswordCode", "");
-        }
-    }
-    if (password.empty()) {
-        password = settings().getString("UserPassword", "");
-        if (!password.empty()) {
-            RememberPassword(password);
-            settings().remove("UserPassword");
-        }
-    }
-    return password;
-}
-
-bool LoginLayer::RememberPassword(const std::string& password) {
-    const std::string sealed = protect(password);
-    if (sealed.empty()) {
-        engine::log("login: no key to protect the remembered password, nothing remembered");
-        return false;
-    }
-    return settings().setString("UserPasswordCode", sealed);
 }
 
 // --- account operations ------------------------------------------------------------------------
@@ -601,22 +441,7 @@ void LoginLayer::Login(const std::string& name, const std::string& password) {
 }
 
 bool LoginLayer::LoginAgain(const std::string& name, const std::string& password) {
-    if (name.empty() || password.empty()) {
-        return false;
-    }
-    const std::string storedName = settings().getString(keyed("UserNameAgain%s", name), "");
-    const std::string stored = settings().getString(keyed("PasswordMd5Again%s", name), "");
-    if (storedName != name || stored.empty()) {
-        return false;
-    }
-    if (stored.rfind(kArgonMarker, 0) == 0) {
-        if (!matchesSlowHash(stored, password)) {
-            return false;
-        }
-    } else if (isHexDigest(stored) && stored == MD5(password)) {
-        // The unsalted digest of an earlier version: good once, then the slow hash.
-        storeOfflineLogin(name, password);
-    } else {
+    if (!CredentialStore::checkOfflineLogin(name, password)) {
         return false;
     }
     loggedIn(name, password);
@@ -719,8 +544,7 @@ void LoginLayer::FindPasswordEvent(engine::Widget* /*sender*/, int type) {
     }
     checkedName_ = name;
     boundMobile_.clear();
-    expectedCode_.clear();
-    smsTicket_.clear();
+    sms_.forget();
     requests_->checkBindingPhone->send({.userName = name});
     ShowLoading(gbk("用户名验证中,请稍等......"));
 }
@@ -728,7 +552,7 @@ void LoginLayer::FindPasswordEvent(engine::Widget* /*sender*/, int type) {
 void LoginLayer::MemoryPasswordEvent(engine::CheckBox* /*sender*/, int type) {
     sqlData_->PlayButtonDownSound1();
     const bool selected = type == static_cast<int>(engine::CheckBoxEventType::Selected);
-    settings().setBool("PasswordCheckBox", selected);
+    settings().setBool(AccountData::kPasswordCheckBoxKey, selected);
 }
 
 void LoginLayer::QQLoginEvent(engine::Widget* /*sender*/, int type) {
@@ -805,8 +629,7 @@ void LoginLayer::GetFindSMSCodeEvent(engine::Widget* /*sender*/, int type) {
     if (busy()) {
         return;
     }
-    expectedCode_.clear();
-    smsTicket_.clear();
+    sms_.requested(boundMobile_);
     requests_->smsCode->send(
         {.userName = checkedName_, .mobile = boundMobile_, .smsPurpose = "findpwd"});
     ShowLoading(gbk("发送短信验证中,请稍等......"));
@@ -832,19 +655,19 @@ void LoginLayer::OKModifyEvent(engine::Widget* /*sender*/, int type) {
         setErrorText(views_->findPasswordError, kPasswordsDiffer);
         return;
     }
-    if (code.empty()) {
-        setErrorText(views_->findPasswordError, kEnterCode);
-        return;
-    }
-    // With a ticket the service checks the code; a service that sent the code itself leaves
-    // the comparison to us.
-    if (smsTicket_.empty() && code != expectedCode_) {
-        setErrorText(views_->findPasswordError, kWrongCode);
-        return;
+    switch (sms_.check(code)) {
+        case SMSVerification::Check::Empty:
+            setErrorText(views_->findPasswordError, kEnterCode);
+            return;
+        case SMSVerification::Check::Wrong:
+            setErrorText(views_->findPasswordError, kWrongCode);
+            return;
+        case SMSVerification::Check::Ok:
+            break;
     }
     RequestValues values{.userName = checkedName_, .password = password};
-    if (!smsTicket_.empty()) {
-        values.smsTicket = smsTicket_;
+    if (!sms_.ticket().empty()) {
+        values.smsTicket = sms_.ticket();
         values.smsCode = code;
     }
     requests_->findPassword->send(values);
@@ -945,14 +768,13 @@ void LoginLayer::bindingRegistered(bool qq) {
 
 void LoginLayer::UpdateTimingTime(float /*dt*/) {
     Views& v = *views_;
-    if (countdown_ < 1 && v.getCodeButton && !v.getCodeButton->isVisible()) {
+    if (!sms_.waiting() && v.getCodeButton && !v.getCodeButton->isVisible()) {
         setErrorText(v.smsTimeText, "");
         v.getCodeButton->setVisible(true);
     }
-    if (countdown_ >= 1) {
-        --countdown_;
+    if (sms_.tick()) {
         char text[64];
-        std::snprintf(text, sizeof text, "(%d)%s", countdown_, "重获验证码");
+        std::snprintf(text, sizeof text, "(%d)%s", sms_.secondsLeft(), "重获验证码");
         setErrorText(v.smsTimeText, text);
         setErrorText(v.registeredSmsTimeText, text);
         if (v.getCodeButton && v.getCodeButton->isVisible()) {
@@ -1009,7 +831,7 @@ void LoginLayer::onHttpRequestLogin(const ServiceAnswer& answer) {
         GetUserInfo();
         ShowPrompt(gbk(kLoggedIn), 3);
         afterServiceLogin(userName_, password_);
-        storeOfflineLogin(userName_, password_);
+        CredentialStore::storeOfflineLogin(userName_, password_);
         return;
     }
     CloseLoading();
@@ -1032,9 +854,9 @@ void LoginLayer::onHttpRequestRegistered(const ServiceAnswer& answer) {
                        : !pendingWXOpenId_.empty() ? "恭喜您，注册成功，并且绑定微信号"
                                                    : "恭喜您，注册成功！";
     ShowMessageBox(gbk(text), engine::Color4B{0, 0, 0, 255});
-    settings().setString("UserName", userName_);
-    settings().setString("UserPasswordCode", "");
-    settings().setBool("PasswordCheckBox", false);
+    settings().setString(AccountData::kUserNameKey, userName_);
+    CredentialStore::forgetRememberedPassword();
+    settings().setBool(AccountData::kPasswordCheckBoxKey, false);
     loggedIn(userName_, password_);
     GetUserInfo();
     for (const char* name : {"registered_account_textfield", "registered_password_textfield",
@@ -1049,15 +871,14 @@ void LoginLayer::onHttpRequestFindPassword(const ServiceAnswer& answer) {
     CloseLoading();
     if (answer.outcome == ServiceOutcome::Success) {
         showMessage(answer.message);
-        ForgetOfflineLogin(checkedName_);
+        CredentialStore::forgetOfflineLogin(checkedName_);
         OffFindPassword();
         for (const char* name :
              {"find_password_textfield", "find_passwordok_textfield", "find_msmcode_textfield"}) {
             views_->setText(name, "");
         }
         // The code has been used up.
-        smsTicket_.clear();
-        expectedCode_.clear();
+        sms_.forget();
         return;
     }
     if (answer.outcome == ServiceOutcome::WrongCode) {
@@ -1073,12 +894,7 @@ void LoginLayer::onHttpRequestSMSCode(const ServiceAnswer& answer) {
     if (answer.outcome != ServiceOutcome::Success) {
         return;
     }
-    if (!answer.smsTicket.empty()) {
-        smsTicket_ = answer.smsTicket;
-    } else {
-        expectedCode_ = answer.smsCode.substr(0, 11);
-    }
-    countdown_ = kSmsWaitSeconds;
+    sms_.received(answer.smsTicket, answer.smsCode);
 }
 
 void LoginLayer::onHttpRequestCheckBindingPhone(const ServiceAnswer& answer) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/ui/MessageBox.h"
+#include "data/SMSVerification.h"
 #include "engine/gfx/LayerColor.h"
 #include "engine/ui/EditBoxDelegate.h"
 #include "net/ServiceAnswer.h"
@@ -113,17 +114,7 @@ class LoginLayer : public engine::LayerColor, public MessageBox, public engine::
     const std::string& getPendingQQOpenId() const { return pendingQQOpenId_; }
     const std::string& getPendingWXOpenId() const { return pendingWXOpenId_; }
     const std::string& getBoundMobile() const { return boundMobile_; }
-    int getSMSCountdown() const { return countdown_; }
-
-    // The remembered password of the stored account, from whichever form is stored (older
-    // forms are replaced by the protected one); empty when none.
-    static std::string ReadRememberedPassword();
-    // Stores the password in the protected form; false (nothing stored) without a key.
-    static bool RememberPassword(const std::string& password);
-    // The offline re-login's verifier of an account: replaced after the password changed
-    // here, forgotten after a reset, so an old password never opens the account offline.
-    static void storeOfflineLogin(const std::string& name, const std::string& password);
-    static void ForgetOfflineLogin(const std::string& name);
+    int getSMSCountdown() const { return sms_.secondsLeft(); }
 
   protected:
     SQLData* sqlData_ = nullptr;
@@ -154,9 +145,8 @@ class LoginLayer : public engine::LayerColor, public MessageBox, public engine::
     std::string pendingWXOpenId_;
     std::string checkedName_;
     std::string boundMobile_;
-    std::string expectedCode_;
-    std::string smsTicket_;
-    int countdown_ = 0;
+    // The password recovery's code.
+    SMSVerification sms_;
     // The account of an offline re-login whose session token is still being fetched.
     std::string silentLoginName_;
 };

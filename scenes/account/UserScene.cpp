@@ -7,6 +7,7 @@
 #include <map>
 
 #include "common/TextUtil.h"
+#include "data/CredentialStore.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -25,7 +26,6 @@
 #include "net/ServiceMessages.h"
 #include "net/ServiceRequest.h"
 #include "scenes/SceneHolding.h"
-#include "scenes/account/LoginLayer.h"
 #include "scenes/home/LoginScene.h"
 #include "scenes/home/PlaceholderScene.h"
 #include "scenes/learn/CheckPointScene.h"
@@ -341,7 +341,7 @@ bool UserScene::init() {
     requests_->logout =
         std::make_unique<ServiceRequest>(RequestKind::Logout, nullptr, self, account_);
 
-    countdown_ = 0;
+    sms_.stopWait();
     if (w.userButton) {
         w.userButton->setVisible(false);
     }
@@ -671,12 +671,12 @@ void UserScene::showPasswordWindow() {
 
 void UserScene::showBindingWindow() {
     openWindow(widgets_->bindingView);
-    forgetSMSCode();
+    sms_.forget();
 }
 
 void UserScene::showModifyPhoneWindow() {
     openWindow(widgets_->modifyPhoneView);
-    forgetSMSCode();
+    sms_.forget();
 }
 
 // ------------------------------------------------------------------ password
@@ -728,8 +728,8 @@ void UserScene::onHttpRequestModifyPassword(const ServiceAnswer& answer) {
     }
     showMessage(answer.message);
     // Remembered whatever the check box says, so the next automatic login still works.
-    LoginLayer::RememberPassword(newPassword_);
-    LoginLayer::storeOfflineLogin(account_->userName, newPassword_);
+    CredentialStore::rememberPassword(newPassword_);
+    CredentialStore::storeOfflineLogin(account_->userName, newPassword_);
     account_->password = newPassword_;
     newPassword_.clear();
     Widgets& w = *widgets_;
@@ -741,18 +741,12 @@ void UserScene::onHttpRequestModifyPassword(const ServiceAnswer& answer) {
 
 // ------------------------------------------------------------------ SMS codes
 
-void UserScene::forgetSMSCode() {
-    expectedCode_.clear();
-    smsTicket_.clear();
-    codeNumber_.clear();
-}
-
 void UserScene::SendHttpSMSCode(const std::string& number, const std::string& purpose) {
     RequestValues values;
     values.mobile = number;
     values.userName = account_->userName;
     values.smsPurpose = purpose;
-    codeNumber_ = number;
+    sms_.requested(number);
     requests_->smsCode->send(values);
     ShowLoading(utf82gbk(kSendingSMS));
 }
@@ -765,24 +759,19 @@ void UserScene::onHttpRequestSMSCode(const ServiceAnswer& answer) {
     if (answer.outcome != ServiceOutcome::Success) {
         return;
     }
-    // A ticket means the service keeps the code and checks what is typed; a code (an older
-    // service) is compared here.
-    expectedCode_ = answer.smsCode;
-    smsTicket_ = answer.smsTicket;
-    countdown_ = kSMSCountdown;
+    sms_.received(answer.smsTicket, answer.smsCode);
 }
 
 bool UserScene::checkSMSCode(const std::string& typed, engine::Text* errorText) {
-    if (typed.empty()) {
-        setErrorText(errorText, msg::kEnterSmsCode);
-        return false;
-    }
-    if (!smsTicket_.empty()) {
-        return true;
-    }
-    if (typed != expectedCode_) {
-        setErrorText(errorText, msg::kWrongSmsCode);
-        return false;
+    switch (sms_.check(typed)) {
+        case SMSVerification::Check::Empty:
+            setErrorText(errorText, msg::kEnterSmsCode);
+            return false;
+        case SMSVerification::Check::Wrong:
+            setErrorText(errorText, msg::kWrongSmsCode);
+            return false;
+        case SMSVerification::Check::Ok:
+            break;
     }
     return true;
 }
@@ -828,11 +817,11 @@ void UserScene::OKBindingPhoneButtonEvent(engine::Widget* /*sender*/, int type) 
         return;
     }
     // The number the code went to, whatever the box holds now.
-    bindingNumber_ = codeNumber_;
+    bindingNumber_ = sms_.number();
     RequestValues values;
     values.userName = account_->userName;
     values.mobile = bindingNumber_;
-    values.smsTicket = smsTicket_;
+    values.smsTicket = sms_.ticket();
     values.smsCode = code;
     requests_->bindingPhone->send(values);
     ShowLoading(utf82gbk(kBinding));
@@ -854,8 +843,8 @@ void UserScene::onHttpRequestBindingPhone(const ServiceAnswer& answer) {
                 w.modifyPhoneButton->setVisible(true);
             }
             OffModifyPasswordPhoneWindow();
-            forgetSMSCode();
-            countdown_ = 0;
+            sms_.forget();
+            sms_.stopWait();
             return;
         case ServiceOutcome::WrongCode:
             setErrorText(w.bindingError, msg::kWrongSmsCode);
@@ -922,7 +911,7 @@ void UserScene::OKModifyPhoneButtonEvent(engine::Widget* /*sender*/, int type) {
     RequestValues values;
     values.userName = account_->userName;
     values.mobile = newNumber;
-    values.smsTicket = smsTicket_;
+    values.smsTicket = sms_.ticket();
     values.smsCode = code;
     requests_->modifyPhone->send(values);
     ShowLoading(utf82gbk(kChangingNumber));
@@ -939,8 +928,8 @@ void UserScene::onHttpRequestModifyPhone(const ServiceAnswer& answer) {
             w.clear("textfield_modify_phone_new");
             w.clear("textfield_code_modify_phone");
             OffModifyPasswordPhoneWindow();
-            forgetSMSCode();
-            countdown_ = 0;
+            sms_.forget();
+            sms_.stopWait();
             return;
         case ServiceOutcome::WrongCode:
             setErrorText(w.modifyError, msg::kWrongSmsCode);
@@ -969,10 +958,8 @@ void UserScene::OKMessageBoxEvent(engine::Widget* /*sender*/, int type) {
         return;
     }
     account_->PlayButtonDownSound1();
-    auto& settings = engine::Settings::instance();
-    settings.setString("UserPassword", "");
-    settings.setString("UserPasswordCode", "");
-    settings.setBool("PasswordCheckBox", false);
+    CredentialStore::forgetRememberedPassword();
+    engine::Settings::instance().setBool(AccountData::kPasswordCheckBoxKey, false);
     // Revoke the session on the service too; without a token there is nothing to revoke.
     if (!account_->token.empty()) {
         RequestValues values;
@@ -998,7 +985,7 @@ void UserScene::OffMessageBoxEvent(engine::Widget* /*sender*/, int type) {
 void UserScene::UpdateTimingTime(float dt) {
     OffPromptTime(dt);
     Widgets& w = *widgets_;
-    if (countdown_ < 1) {
+    if (!sms_.waiting()) {
         if (w.bindingCodeButton) {
             const bool full = w.text("textfield_binding_phone").size() == 11;
             if (full) {
@@ -1012,9 +999,9 @@ void UserScene::UpdateTimingTime(float dt) {
         }
         return;
     }
-    --countdown_;
+    sms_.tick();
     char line[64];
-    std::snprintf(line, sizeof line, "(%d)%s", countdown_, kNewCode);
+    std::snprintf(line, sizeof line, "(%d)%s", sms_.secondsLeft(), kNewCode);
     setErrorText(w.bindingCodeTime, line);
     setErrorText(w.modifyCodeTime, line);
     for (engine::Widget* button : {w.bindingCodeButton, w.modifyCodeButton}) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/ui/MessageBox.h"
+#include "data/SMSVerification.h"
 #include "engine/gfx/LayerColor.h"
 #include "engine/ui/EditBoxDelegate.h"
 #include "net/ServiceAnswer.h"
@@ -31,7 +32,7 @@ class UserScene : public engine::LayerColor, public MessageBox, public engine::E
     static constexpr int kSignInResendLimit = 3;
     static constexpr float kSignInResendPause = 2.0f;
     // Seconds before a new SMS code may be asked for, shared by both phone windows.
-    static constexpr int kSMSCountdown = 120;
+    static constexpr int kSMSCountdown = SMSVerification::kWaitSeconds;
 
     UserScene();
     ~UserScene() override;
@@ -88,7 +89,7 @@ class UserScene : public engine::LayerColor, public MessageBox, public engine::E
     // --- for the tour of scenes and the tests -------------------------------------------------
     // The edit box that replaced the named text field of "UserScene.json"; null when absent.
     engine::EditBox* getEditBox(const std::string& textFieldName) const;
-    int getSMSCountdown() const { return countdown_; }
+    int getSMSCountdown() const { return sms_.secondsLeft(); }
     int getSignInResends() const { return signInResends_; }
     // Opens a window as its button would, without the click.
     void showPasswordWindow();
@@ -110,18 +111,13 @@ class UserScene : public engine::LayerColor, public MessageBox, public engine::E
     // The typed code against what the SMS answer left: true when it may be sent; false
     // after writing the error text. With a ticket the service checks the code itself.
     bool checkSMSCode(const std::string& typed, engine::Text* errorText);
-    void forgetSMSCode();
 
     SQLData* account_ = nullptr;
     std::unique_ptr<Widgets> widgets_;
     std::unique_ptr<Requests> requests_;
 
-    // What the last successful SMS request left: the code itself (a service that sends it
-    // back) or the service's ticket, and the number it went to.
-    std::string expectedCode_;
-    std::string smsTicket_;
-    std::string codeNumber_;
-    int countdown_ = 0;
+    // The code of both phone windows, whose wait holds back the get-code buttons of both.
+    SMSVerification sms_;
     int signInResends_ = 0;
     // The numbers of the phone requests in flight, applied when they succeed.
     std::string bindingNumber_;

@@ -4,6 +4,7 @@
 
 #include "common/DisplayClass.h"
 #include "common/TextUtil.h"
+#include "data/CredentialStore.h"
 #include "data/SQLData.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -156,9 +157,9 @@ bool LoginScene::init() {
 
     // Logs in by itself when the password was remembered.
     engine::Settings& settings = engine::Settings::instance();
-    if (settings.getBool("PasswordCheckBox", false) && !data->isLoggedIn) {
-        const std::string name = settings.getString("UserName", "");
-        const std::string password = ReadRememberedPassword();
+    if (settings.getBool(AccountData::kPasswordCheckBoxKey, false) && !data->isLoggedIn) {
+        const std::string name = settings.getString(AccountData::kUserNameKey, "");
+        const std::string password = CredentialStore::readRememberedPassword();
         if (!name.empty() && !password.empty() && !LoginAgain(name, password)) {
             Login(name, password);
         }

@@ -11,6 +11,7 @@
 #include "ServiceTestSupport.h"
 #include "common/Md5.h"
 #include "common/PasswordCode.h"
+#include "data/CredentialStore.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
@@ -266,7 +267,7 @@ TEST_F(LoginPanelTest, RememberedPasswordIsKeptOnlyInProtectedForm) {
     SceneStage stage;
 
     // Check box off: an earlier remembered value stays as it was.
-    ASSERT_TRUE(LoginLayer::RememberPassword("earlier1"));
+    ASSERT_TRUE(CredentialStore::rememberPassword("earlier1"));
     const std::string earlier = settings().getString("UserPasswordCode", "");
     LoginScene* home = openHome(stage);
     typeLogin(stage, home, "keeper", "secret1");
@@ -302,7 +303,7 @@ TEST_F(LoginPanelTest, RememberedPasswordIsKeptOnlyInProtectedForm) {
     // Without its key the sealed value is worth nothing, and nothing breaks.
     ASSERT_TRUE(
         std::filesystem::remove(engine::FileUtils::instance().writablePath() + "secret.key"));
-    EXPECT_EQ(LoginLayer::ReadRememberedPassword(), "");
+    EXPECT_EQ(CredentialStore::readRememberedPassword(), "");
 }
 
 TEST_F(LoginPanelTest, OlderRememberedFormsAreReadOnceAndReplaced) {
@@ -324,7 +325,7 @@ TEST_F(LoginPanelTest, OlderRememberedFormsAreReadOnceAndReplaced) {
         EXPECT_EQ(home->getEditBox("password_textfield")->getText(), "oldpass9");
         EXPECT_EQ(settings().getString("UserPasswordCode", "").rfind("$sb1$", 0), 0u);
         EXPECT_EQ(settings().getString("UserPassword", ""), "");
-        EXPECT_EQ(LoginLayer::ReadRememberedPassword(), "oldpass9");
+        EXPECT_EQ(CredentialStore::readRememberedPassword(), "oldpass9");
     }
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ServiceProcess.h"
+#include "data/CredentialStore.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Sprite.h"
@@ -13,7 +14,6 @@
 #include "engine/io/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EditBox.h"
-#include "scenes/account/LoginLayer.h"
 #include "scenes/account/UserScene.h"
 #include "scenes/home/LoginScene.h"
 #include "support/AccountSteps.h"
@@ -102,7 +102,7 @@ TEST(UserSceneService, SignInThenPasswordChangeEndToEnd) {
     EXPECT_TRUE(stage.isVisible("user_view"));
     EXPECT_FALSE(stage.isVisible("modify_password_view"));
     EXPECT_EQ(GetSQLData()->password, "newpass2");
-    EXPECT_EQ(LoginLayer::ReadRememberedPassword(), "newpass2");
+    EXPECT_EQ(CredentialStore::readRememberedPassword(), "newpass2");
     // The offline re-login now knows only the new password.
     const std::string verifier =
         engine::Settings::instance().getString("PasswordMd5Againxiaoming", "");
@@ -214,7 +214,7 @@ TEST(UserSceneService, LogoutForgetsTheRememberedPasswordAndTheSession) {
     SetLoggedIn("xiaoli", "secret1", token);
     auto& settings = engine::Settings::instance();
     settings.setBool("PasswordCheckBox", true);
-    ASSERT_TRUE(LoginLayer::RememberPassword("secret1"));
+    ASSERT_TRUE(CredentialStore::rememberPassword("secret1"));
     settings.setString("UserPassword", "secret1");
     stage.run(UserScene::createScene());
 
@@ -237,7 +237,7 @@ TEST(UserSceneService, LogoutForgetsTheRememberedPasswordAndTheSession) {
     EXPECT_FALSE(settings.getBool("PasswordCheckBox", true));
     EXPECT_EQ(settings.getString("UserPassword", "x"), "");
     EXPECT_EQ(settings.getString("UserPasswordCode", "x"), "");
-    EXPECT_EQ(LoginLayer::ReadRememberedPassword(), "");
+    EXPECT_EQ(CredentialStore::readRememberedPassword(), "");
 
     // The old session no longer earns points.
     ASSERT_TRUE(stage.waitFor(
@@ -398,6 +398,42 @@ TEST(UserSceneChecks, CodeFromAnOlderServiceIsComparedLocally) {
     stage.advance(61);
     EXPECT_TRUE(stage.isVisible("find_code_binding_phone_button"));
     EXPECT_EQ(TextOf(stage, "text_binding_smscode_time"), "");
+}
+
+// A new code request voids the last code at once: when it fails, the earlier code does not
+// confirm the number of the failed request.
+TEST(UserSceneChecks, AFailedCodeRequestLeavesNoCodeForItsNumber) {
+    ScriptedServer server;
+    server.script("/interface/sms", {"246810", ""});
+    server.always("/interface/user", "1");
+    SceneStage stage;
+    EndpointsAt endpoints(server.base());
+    SetLoggedIn("xiaoming", "secret1", "");
+    stage.run(UserScene::createScene());
+    auto* scene = RunningLayer<UserScene>(stage);
+    ASSERT_NE(scene, nullptr);
+
+    ASSERT_TRUE(stage.tap("binding_phone_button"));
+    TypeInto(stage, "textfield_binding_phone_edit", "13900001111");
+    stage.advance(1.1);
+    ASSERT_TRUE(stage.tap("find_code_binding_phone_button"));
+    ASSERT_TRUE(waitForMessage(stage));
+    EXPECT_EQ(MessageText(stage), "验证码发送成功！");
+    closeMessage(stage);
+
+    stage.advance(UserScene::kSMSCountdown + 1);
+    setBox(*scene, "textfield_binding_phone", "13700002222");
+    stage.advance(1.0);
+    ASSERT_TRUE(stage.tap("find_code_binding_phone_button"));
+    ASSERT_TRUE(waitForMessage(stage));
+    EXPECT_EQ(MessageText(stage), "手机验证码获取失败！");
+    closeMessage(stage);
+
+    TypeInto(stage, "textfield_code_binding_phone_edit", "246810");
+    ASSERT_TRUE(stage.tap("ok_bingding_phone_button"));
+    EXPECT_EQ(TextOf(stage, "text_binding_phone_error"), "手机验证码不正确");
+    EXPECT_EQ(server.count("/interface/user", "modifyUserMobile"), 0);
+    EXPECT_EQ(GetSQLData()->mobile, "");
 }
 
 TEST(UserSceneChecks, ChangeWindowChecksBeforeSending) {
