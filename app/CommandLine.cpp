@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/backend/sdl/RendererChoice.h"
+
 namespace {
 
 bool parseSize(const std::string& text, int* w, int* h) {
@@ -24,6 +26,7 @@ bool parseSize(const std::string& text, int* w, int* h) {
 const char kUsage[] =
     "usage: veltaro [--window WxH] [--data-dir DIR] [--resources DIR]\n"
     "               [--offscreen DIR [--tour]] [--headless]\n"
+    "               [--renderer auto|hardware|software]\n"
     "               [--service URL] [--service-url URL] [--feedback-url URL]\n"
     "               [--download-url URL] [--share-url URL] [--home-page-url URL]\n"
     "               [--allow-plain-http]\n";
@@ -60,6 +63,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
         } else if (arg == "--offscreen") {
             if (!value(&line.offscreenDir)) {
+                return std::nullopt;
+            }
+        } else if (arg == "--renderer") {
+            if (!value(&line.renderer)) {
+                return std::nullopt;
+            }
+            if (!engine::RendererChoice::parseRequest(line.renderer)) {
+                *error = "--renderer takes auto, hardware or software";
                 return std::nullopt;
             }
         } else if (arg == "--tour") {

@@ -13,6 +13,7 @@ struct CommandLine {
     std::string offscreenDir;       // non-empty: render without a display, screenshots here
     bool tour = false;              // with offscreenDir: open every registered scene once
     bool headless = false;          // no pixels at all (no SDL)
+    std::string renderer = "auto";  // the window's renderer: auto, hardware or software
     bool help = false;              // print the usage and end
     std::vector<std::string> rest;  // options for later layers (endpoints, ...)
 };

@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -78,7 +80,11 @@ std::unique_ptr<engine::Backend> makeBackend(const CommandLine& line) {
     }
     auto mode = line.offscreenDir.empty() ? engine::SdlBackend::Mode::Window
                                           : engine::SdlBackend::Mode::Offscreen;
-    return std::make_unique<engine::SdlBackend>(mode);
+    auto backend = std::make_unique<engine::SdlBackend>(mode);
+    // Checked when the command line was read.
+    backend->setRendererRequest(engine::RendererChoice::parseRequest(line.renderer)
+                                    .value_or(engine::RendererChoice::Request::Auto));
+    return backend;
 }
 
 int runProgram(const CommandLine& line) {
@@ -113,6 +119,10 @@ int runProgram(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A scene's pictures are freed when it leaves, but glibc keeps freed heap for later and
+    // the process would stay as large as its largest scene. Blocks from 128 KiB on (every
+    // picture) get pages of their own instead, which go back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     engine::logTagged("main", "%s", __func__);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;

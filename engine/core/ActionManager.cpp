@@ -19,30 +19,40 @@ Action* ActionManager::addAction(std::shared_ptr<Action> action, Node* target, b
     return raw;
 }
 
+// A removed action is let go at once, not at the next update: what it holds (an
+// animation's frames, say) must be free by the time the texture cache looks for unused
+// pictures. It dies when `released` does, after the loop over the entries, so its
+// destructor may come back here.
+void ActionManager::retire(Entry& entry, std::vector<std::shared_ptr<Action>>& released) {
+    entry.alive = false;
+    entry.action->stop();
+    released.push_back(std::move(entry.action));
+}
+
 void ActionManager::removeAction(Action* action) {
+    std::vector<std::shared_ptr<Action>> released;
     for (auto& entry : entries_) {
         if (entry->alive && entry->action.get() == action) {
-            entry->alive = false;
-            entry->action->stop();
+            retire(*entry, released);
         }
     }
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
+    std::vector<std::shared_ptr<Action>> released;
     for (auto& entry : entries_) {
         if (entry->alive && entry->target == target && entry->action->getTag() == tag) {
-            entry->alive = false;
-            entry->action->stop();
+            retire(*entry, released);
             return;
         }
     }
 }
 
 void ActionManager::removeAllActions(Node* target) {
+    std::vector<std::shared_ptr<Action>> released;
     for (auto& entry : entries_) {
         if (entry->alive && entry->target == target) {
-            entry->alive = false;
-            entry->action->stop();
+            retire(*entry, released);
         }
     }
     paused_.erase(target);
@@ -69,6 +79,7 @@ bool ActionManager::isPaused(Node* target) const {
 
 void ActionManager::update(float dt) {
     std::vector<std::shared_ptr<Entry>> snapshot = entries_;
+    std::vector<std::shared_ptr<Action>> released;
     for (auto& entry : snapshot) {
         if (!entry->alive || isPaused(entry->target)) {
             continue;
@@ -77,8 +88,7 @@ void ActionManager::update(float dt) {
         std::shared_ptr<Action> action = entry->action;
         action->step(dt);
         if (entry->alive && action->isDone()) {
-            entry->alive = false;
-            action->stop();
+            retire(*entry, released);
         }
     }
     std::erase_if(entries_, [](const auto& e) { return !e->alive; });

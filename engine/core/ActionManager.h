@@ -33,6 +33,7 @@ class ActionManager {
     };
 
     bool isPaused(Node* target) const;
+    static void retire(Entry& entry, std::vector<std::shared_ptr<Action>>& released);
 
     std::vector<std::shared_ptr<Entry>> entries_;
     std::unordered_map<Node*, bool> paused_;

@@ -109,7 +109,8 @@ void Director::applyPendingOps() {
     // Handlers run below may queue further changes; they wait for the next frame.
     std::vector<PendingOp> ops;
     ops.swap(pending_);
-    std::shared_ptr<Scene> before = stack_.empty() ? nullptr : stack_.back();
+    // Only compared: holding the scene would keep its pictures past the purge below.
+    const Scene* before = getRunningScene();
     // The leaving scenes are kept until every change is applied, so a scene that leaves
     // is destroyed only after the new one has entered.
     std::vector<std::shared_ptr<Scene>> leaving;
@@ -156,7 +157,7 @@ void Director::applyPendingOps() {
     leaving.clear();
     TextureCache::instance().removeUnusedTextures();
     needsRedraw_ = true;
-    if (sceneChanged_ && (stack_.empty() ? nullptr : stack_.back()) != before) {
+    if (sceneChanged_ && getRunningScene() != before) {
         auto hook = sceneChanged_;
         hook(getRunningScene());
     }

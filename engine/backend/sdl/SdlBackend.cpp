@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/backend/sdl/OpenGlProbe.h"
 #include "engine/backend/sdl/SdlTexture.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -105,6 +106,7 @@ bool SdlBackend::openOffscreen(int width, int height) {
         return false;
     }
     subsystems_ = SDL_INIT_EVENTS;
+    rendererPath_ = RendererChoice::Path::Software;
     surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!surface_) {
         log("sdl: cannot make a %dx%d surface: %s", width, height, SDL_GetError());
@@ -120,6 +122,23 @@ bool SdlBackend::openOffscreen(int width, int height) {
 }
 
 bool SdlBackend::openWindow(int width, int height) {
+    // Asked before SDL's video starts: the probe's child must not share our display
+    // connection.
+    const RendererChoice choice =
+        RendererChoice::decide(rendererRequest_, rendererRequest_ == RendererChoice::Request::Auto
+                                                     ? OpenGlProbe::rememberedRendererName()
+                                                     : std::nullopt);
+    const bool hardware = choice.path == RendererChoice::Path::Hardware;
+    log("sdl: drawing %s (%s)", hardware ? "with OpenGL" : "in software", choice.reason.c_str());
+    if (hardware) {
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    } else {
+        // Without this SDL would still show the software renderer's frames through an
+        // OpenGL texture, loading the very driver this path is meant to avoid.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // One touch at a time from one source: SDL must not invent touches from the mouse; the
     // mouse events it invents from touches are ignored below.
@@ -132,16 +151,33 @@ bool SdlBackend::openWindow(int width, int height) {
         return false;
     }
     subsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    // An OpenGL renderer needs an OpenGL window; made as one from the start, SDL need not
+    // destroy and re-create it.
+    Uint32 flags =
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (hardware ? SDL_WINDOW_OPENGL : 0);
     window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                   width, height, flags));
+    if (!window_ && hardware) {
+        window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, width, height,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    }
     if (!window_) {
         log("sdl: cannot open a %dx%d window: %s", width, height, SDL_GetError());
         return false;
     }
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_Renderer* renderer = nullptr;
+    rendererPath_ = RendererChoice::Path::Software;
+    if (hardware) {
+        renderer = SDL_CreateRenderer(window_.get(), -1,
+                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (renderer) {
+            rendererPath_ = RendererChoice::Path::Hardware;
+        } else {
+            log("sdl: no accelerated renderer (%s), drawing in software", SDL_GetError());
+        }
+    }
     if (!renderer) {
-        log("sdl: no accelerated renderer (%s), drawing in software", SDL_GetError());
         renderer = SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/backend/sdl/RendererChoice.h"
 #include "engine/backend/sdl/SdlHandles.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlTextRasterizer.h"
@@ -13,10 +14,10 @@
 
 namespace engine {
 
-// SDL2 as the platform: a resizable window drawn by an accelerated renderer (software
-// where there is none), or, offscreen, a software renderer drawing into a memory surface
-// with no display at all. The design area is stretched over the whole window; resizing
-// only changes that stretch.
+// SDL2 as the platform: a resizable window drawn by an accelerated renderer where a GPU
+// runs OpenGL and by SDL's software renderer elsewhere (see RendererChoice), or, offscreen,
+// a software renderer drawing into a memory surface with no display at all. The design area is
+// stretched over the whole window; resizing only changes that stretch.
 //
 // Offscreen, the clock is virtual (every frame lasts exactly one interval, nothing
 // sleeps) so a tour of scenes runs as fast as it draws, and saveScreenshot() writes what
@@ -31,6 +32,11 @@ class SdlBackend : public Backend {
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     Mode mode() const { return mode_; }
+    // Which renderer the window is drawn by: chosen by what the machine has unless forced.
+    // Takes effect at the next open().
+    void setRendererRequest(RendererChoice::Request request) { rendererRequest_ = request; }
+    // The path the open window or surface draws on (offscreen: always software).
+    RendererChoice::Path rendererPath() const { return rendererPath_; }
     bool isOffscreen() const { return mode_ == Mode::Offscreen; }
 
     bool open(const std::string& title, int width, int height) override;
@@ -82,6 +88,8 @@ class SdlBackend : public Backend {
     void enterForeground();
 
     Mode mode_;
+    RendererChoice::Request rendererRequest_ = RendererChoice::Request::Auto;
+    RendererChoice::Path rendererPath_ = RendererChoice::Path::Software;
     Uint32 subsystems_ = 0;
     bool imageReady_ = false;
     std::string title_;

@@ -1,6 +1,9 @@
 #include "engine/gfx/TextureCache.h"
 
 #include "GfxTest.h"
+#include "engine/core/Actions.h"
+#include "engine/gfx/Animate.h"
+#include "engine/gfx/Animation.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/Texture.h"
 
@@ -95,4 +98,35 @@ TEST_F(TextureCacheTest, UnusedPicturesGoButHeldAndRegisteredOnesStay) {
     EXPECT_NE(cache.getTextureForKey("kept.png"), nullptr);
     EXPECT_EQ(cache.getTextureForKey("dropped.png"), nullptr);
     EXPECT_NE(cache.getTextureForKey("downloaded"), nullptr);
+}
+
+// The loading screen's case: a scene whose sprite plays a frame animation is replaced. Its
+// pictures must be gone from the cache in the frame of the change, not linger on through
+// the action that showed them or through the director's look at the scene it left.
+TEST_F(TextureCacheTest, AReplacedScenesAnimationFramesLeaveWithIt) {
+    auto& cache = TextureCache::instance();
+    for (int i = 1; i <= 5; ++i) {
+        writePng("frame_" + std::to_string(i) + ".png", 4, 4);
+    }
+    writePng("next.png", 4, 4);
+    auto& director = engine::Director::instance();
+    {
+        auto first = engine::Scene::create();
+        auto sprite = engine::Sprite::create();
+        first->addChild(sprite);
+        auto animation = engine::Animation::createNumbered("frame_%d.png", 1, 5, 0.1f);
+        sprite->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
+        director.runWithScene(first);
+    }
+    director.drawScene(0.05f);
+    EXPECT_EQ(cache.size(), 10u) << "five frames, each under its name and its full path";
+
+    auto next = engine::Scene::create();
+    next->addChild(engine::Sprite::create("next.png"));
+    director.replaceScene(next);
+    // The change is applied before the actions step: nothing else lets the frames go.
+    director.drawScene(0.05f);
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_NE(cache.getTextureForKey("next.png"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("frame_1.png"), nullptr);
 }
