@@ -9,6 +9,7 @@
 
 #include "server/lib/CommandLine.h"
 #include "server/lib/HttpService.h"
+#include "server/lib/ServiceLog.h"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -16,6 +17,11 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr, "veltaro-service: %s\n%s", error.c_str(), CommandLineUsage().c_str());
         return 2;
+    }
+    service_log::setLevel(options->logLevel);
+    if (options->showHelp) {
+        std::fputs(CommandLineUsage().c_str(), stdout);
+        return 0;
     }
     // Termination signals are taken by one thread so the server can stop cleanly.
     sigset_t signals;

@@ -2,24 +2,59 @@
 
 #include "server/lib/SecretToken.h"
 
-void AnswerCache::prune(Clock::time_point now) {
-    if (now - lastPrune_ < std::chrono::seconds(30)) {
+AnswerCache::AnswerCache(std::chrono::seconds keep, Limits limits) : keep_(keep), limits_(limits) {}
+
+std::size_t AnswerCache::cost(const std::string& key, const Entry& entry) const {
+    // The map node, the order slot and the texts, roughly.
+    return 160 + 2 * key.size() + entry.body.size() + entry.account.size();
+}
+
+void AnswerCache::erase(const std::string& key) {
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) {
         return;
     }
-    lastPrune_ = now;
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        it = it->second.ready && now - it->second.at >= keep_ ? entries_.erase(it) : std::next(it);
+    if (it->second.ready) {
+        bytes_ -= cost(key, it->second);
+        --ready_;
+        if (!it->second.account.empty()) {
+            const auto owned = byAccount_.find(it->second.account);
+            if (owned != byAccount_.end()) {
+                owned->second.erase(key);
+                if (owned->second.empty()) {
+                    byAccount_.erase(owned);
+                }
+            }
+        }
+    }
+    entries_.erase(it);
+}
+
+void AnswerCache::expire(Clock::time_point now) {
+    while (!order_.empty()) {
+        const Kept& oldest = order_.front();
+        const auto it = entries_.find(oldest.key);
+        const bool live =
+            it != entries_.end() && it->second.ready && it->second.serial == oldest.serial;
+        if (live && now - it->second.at < keep_ && ready_ <= limits_.maxEntries &&
+            bytes_ <= limits_.maxBytes) {
+            return;
+        }
+        if (live) {
+            erase(oldest.key);
+        }
+        order_.pop_front();
     }
 }
 
-std::string AnswerCache::answer(const std::string& url, const std::function<std::string()>& produce,
+std::string AnswerCache::answer(const std::string& request,
+                                const std::function<std::string(std::string& account)>& produce,
                                 const std::function<bool(const std::string&)>& keep) {
-    // The URL carries password forms and codes; only its digest is kept as the key.
-    const std::string key = secret_token::digest(url);
+    // The request carries password forms and codes; only its digest is kept as the key.
+    const std::string key = secret_token::digest(request);
     {
         std::unique_lock lock(mutex_);
-        const auto now = Clock::now();
-        prune(now);
+        expire(Clock::now());
         auto it = entries_.find(key);
         while (it != entries_.end() && !it->second.ready) {
             done_.wait(lock);
@@ -28,17 +63,43 @@ std::string AnswerCache::answer(const std::string& url, const std::function<std:
         if (it != entries_.end() && Clock::now() - it->second.at < keep_) {
             return it->second.body;
         }
+        erase(key);
         entries_[key] = Entry{};
     }
-    std::string body = produce();
+    std::string account;
+    std::string body = produce(account);
     {
         std::lock_guard lock(mutex_);
+        erase(key);
         if (keep(body)) {
-            entries_[key] = Entry{true, body, Clock::now()};
-        } else {
-            entries_.erase(key);
+            Entry entry{true, body, account, Clock::now(), nextSerial_++};
+            bytes_ += cost(key, entry);
+            ++ready_;
+            if (!account.empty()) {
+                byAccount_[account].insert(key);
+            }
+            order_.push_back(Kept{key, entry.serial});
+            entries_[key] = std::move(entry);
+            expire(Clock::now());
         }
     }
     done_.notify_all();
     return body;
+}
+
+void AnswerCache::forgetAccount(const std::string& account) {
+    std::lock_guard lock(mutex_);
+    const auto owned = byAccount_.find(account);
+    if (owned == byAccount_.end()) {
+        return;
+    }
+    const std::unordered_set<std::string> keys = owned->second;
+    for (const std::string& key : keys) {
+        erase(key);
+    }
+}
+
+std::size_t AnswerCache::size() {
+    std::lock_guard lock(mutex_);
+    return ready_;
 }

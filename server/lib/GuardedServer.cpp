@@ -9,8 +9,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "server/lib/RequestHeadCheck.h"
+#include "server/lib/ServiceLog.h"
 
 namespace {
 
@@ -54,12 +61,41 @@ class DeadlineStream : public httplib::Stream {
     void arm(Clock::time_point deadline) {
         deadline_ = deadline;
         armed_ = true;
+        answerStatus_ = 0;
     }
     void disarm() { armed_ = false; }
     // Still armed after a request: its headers never arrived in time.
     bool headersLate() const { return armed_ && Clock::now() >= deadline_; }
     // Bytes of a next (pipelined) request already read from the socket.
-    bool buffered() const { return begin_ < end_; }
+    bool buffered() const { return begin_ < buffer_.size(); }
+    // The status of the answer written since the last arm(), 0 before one.
+    int answerStatus() const { return answerStatus_; }
+
+    // Reads until the whole head of the next request is buffered, without consuming it.
+    // Gives the head, or a refusal's status (414, 431) when it grows too long, or 0 with no
+    // head when the client left or missed its deadline.
+    std::string_view readHead(int& tooLong) {
+        tooLong = 0;
+        for (;;) {
+            const std::string_view pending(buffer_.data() + begin_, buffer_.size() - begin_);
+            const std::size_t end = RequestHeadCheck::headEnd(pending);
+            if (end != std::string_view::npos && end <= RequestHeadCheck::kMaxHead) {
+                return pending.substr(0, end);
+            }
+            const std::size_t lineEnd = std::min(pending.find('\n'), pending.size());
+            if (lineEnd > RequestHeadCheck::kMaxRequestLine) {
+                tooLong = 414;
+                return {};
+            }
+            if (pending.size() > RequestHeadCheck::kMaxHead || end != std::string_view::npos) {
+                tooLong = 431;
+                return {};
+            }
+            if (fill() <= 0) {
+                return {};
+            }
+        }
+    }
 
     bool is_readable() const override {
         // Past the deadline nothing more is read, however steadily bytes trickle in.
@@ -71,30 +107,21 @@ class DeadlineStream : public httplib::Stream {
     bool is_writable() const override { return waitFor(sock_, POLLOUT, kWriteTimeoutMs); }
     ssize_t read(char* ptr, size_t size) override {
         if (!buffered()) {
-            // Bytes already buffered arrived in time; only reading more is refused late.
-            if (armed_ && Clock::now() >= deadline_) {
-                return -1;
-            }
-            // Most reads find data waiting; only an empty socket costs a poll.
-            ssize_t n = receive(MSG_DONTWAIT);
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                if (!waitFor(sock_, POLLIN, timeoutMs())) {
-                    return -1;
-                }
-                n = receive(0);
-            }
+            const ssize_t n = fill();
             if (n <= 0) {
                 return n;
             }
-            begin_ = 0;
-            end_ = static_cast<std::size_t>(n);
         }
-        const std::size_t count = std::min(size, end_ - begin_);
+        const std::size_t count = std::min(size, buffer_.size() - begin_);
         std::memcpy(ptr, buffer_.data() + begin_, count);
         begin_ += count;
         return static_cast<ssize_t>(count);
     }
     ssize_t write(const char* ptr, size_t size) override {
+        // The library writes an answer's status line and headers in one piece.
+        if (answerStatus_ == 0 && size >= 12 && std::memcmp(ptr, "HTTP/1.", 7) == 0) {
+            answerStatus_ = std::atoi(std::string(ptr + 9, 3).c_str());
+        }
         // The socket's send timeout (set once) bounds a write to a client that reads nothing.
         ssize_t n = 0;
         do {
@@ -115,13 +142,35 @@ class DeadlineStream : public httplib::Stream {
     static constexpr int kWriteTimeoutMs = 5000;
 
   private:
-    ssize_t receive(int flags) {
-        ssize_t n = 0;
-        do {
-            n = ::recv(sock_, buffer_.data(), buffer_.size(), flags);
-        } while (n < 0 && errno == EINTR);
+    // Appends what the socket holds to the buffer (dropping what was read already).
+    ssize_t fill() {
+        // Bytes already buffered arrived in time; only reading more is refused late.
+        if (armed_ && Clock::now() >= deadline_) {
+            return -1;
+        }
+        buffer_.erase(0, begin_);
+        begin_ = 0;
+        // Most reads find data waiting; only an empty socket costs a poll.
+        ssize_t n = receive(MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitFor(sock_, POLLIN, timeoutMs())) {
+                return -1;
+            }
+            n = receive(0);
+        }
         return n;
     }
+    ssize_t receive(int flags) {
+        const std::size_t had = buffer_.size();
+        buffer_.resize(had + kChunk);
+        ssize_t n = 0;
+        do {
+            n = ::recv(sock_, buffer_.data() + had, kChunk, flags);
+        } while (n < 0 && errno == EINTR);
+        buffer_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        return n;
+    }
+    static constexpr std::size_t kChunk = 4096;
     int timeoutMs() const {
         constexpr int kReadTimeoutMs = 10000;
         if (!armed_) {
@@ -137,16 +186,67 @@ class DeadlineStream : public httplib::Stream {
     int port_;
     Clock::time_point deadline_{};
     bool armed_ = false;
-    std::array<char, 4096> buffer_{};
+    std::string buffer_;
     std::size_t begin_ = 0;
-    std::size_t end_ = 0;
+    int answerStatus_ = 0;
 };
+
+const char* statusText(int status) {
+    switch (status) {
+        case 413:
+            return "Payload Too Large";
+        case 414:
+            return "URI Too Long";
+        case 431:
+            return "Request Header Fields Too Large";
+        default:
+            return "Bad Request";
+    }
+}
+
+// Closing with unread bytes from the client would reset the connection, and a reset can
+// overtake the answer just written. The bytes are read away for a short while first.
+void lingerClose(int sock) {
+    ::shutdown(sock, SHUT_WR);
+    const auto until = Clock::now() + std::chrono::milliseconds(500);
+    char scratch[4096];
+    std::size_t drained = 0;
+    while (Clock::now() < until && drained < (1u << 20) && waitFor(sock, POLLIN, 100)) {
+        const ssize_t n = ::recv(sock, scratch, sizeof scratch, 0);
+        if (n <= 0) {
+            break;
+        }
+        drained += static_cast<std::size_t>(n);
+    }
+}
+
+// Answers a refused head and logs it (never the head itself: it may carry secrets).
+void refuseHead(int sock, const std::string& address, int status, const std::string& reason) {
+    char answer[160];
+    const int n = std::snprintf(answer, sizeof answer,
+                                "HTTP/1.1 %d %s\r\nContent-Type: text/plain; charset=utf-8\r\n"
+                                "Content-Length: 11\r\nConnection: close\r\n\r\nbad request",
+                                status, statusText(status));
+    (void)::send(sock, answer, static_cast<std::size_t>(n), MSG_NOSIGNAL);
+    if (!service_log::enabled(service_log::Level::Info)) {
+        return;
+    }
+    char stamp[32];
+    const std::time_t t = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::fprintf(stderr, "%s %s - - %d 11 %s\n", stamp, address.c_str(), status, reason.c_str());
+}
 
 }  // namespace
 
 GuardedServer::GuardedServer(std::chrono::seconds headerDeadline,
-                             std::size_t maxConnectionsPerAddress, std::size_t threads)
-    : headerDeadline_(headerDeadline), maxPerAddress_(maxConnectionsPerAddress) {
+                             std::size_t maxConnectionsPerAddress, std::size_t threads,
+                             std::vector<std::string> uncapped)
+    : headerDeadline_(headerDeadline),
+      maxPerAddress_(maxConnectionsPerAddress),
+      uncapped_(std::move(uncapped)) {
     // The library takes ownership of the queue it is handed and ends it after listening.
     new_task_queue = [this, threads] {
         auto pool = std::make_unique<WorkerPool>(threads);
@@ -178,6 +278,9 @@ bool GuardedServer::nextRequestArrives(int sock, bool buffered) const {
 
 bool GuardedServer::enter(const std::string& address) {
     std::lock_guard lock(mutex_);
+    if (std::find(uncapped_.begin(), uncapped_.end(), address) != uncapped_.end()) {
+        return true;
+    }
     auto& count = open_[address];
     if (count >= maxPerAddress_) {
         return false;
@@ -188,6 +291,9 @@ bool GuardedServer::enter(const std::string& address) {
 
 void GuardedServer::leave(const std::string& address) {
     std::lock_guard lock(mutex_);
+    if (std::find(uncapped_.begin(), uncapped_.end(), address) != uncapped_.end()) {
+        return;
+    }
     const auto it = open_.find(address);
     if (it != open_.end() && --it->second == 0) {
         open_.erase(it);
@@ -210,6 +316,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
         const timeval sendTimeout{DeadlineStream::kWriteTimeoutMs / 1000, 0};
         ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof sendTimeout);
         DeadlineStream stream(sock, address, port);
+        bool refused = false;
         // Keep-alive: a few requests per connection, each with its own header deadline.
         for (std::size_t count = keep_alive_max_count_; count > 0 && svr_sock_ != INVALID_SOCKET;
              --count) {
@@ -217,13 +324,36 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
                 break;
             }
             stream.arm(Clock::now() + headerDeadline_);
+            int tooLong = 0;
+            const std::string_view head = stream.readHead(tooLong);
+            if (head.empty()) {
+                if (tooLong != 0) {
+                    refuseHead(sock, address, tooLong, "request head too long");
+                    refused = true;
+                }
+                break;
+            }
+            const RequestHeadCheck::Verdict verdict = RequestHeadCheck::check(head);
+            if (verdict.status != 0) {
+                refuseHead(sock, address, verdict.status, verdict.reason);
+                refused = true;
+                break;
+            }
             const bool last = count == 1 || othersWaiting();
             bool closed = false;
             ok = process_request(stream, last, closed,
                                  [&stream](httplib::Request&) { stream.disarm(); });
+            // After an error answer nothing more of the connection is trusted to be a request.
+            if (stream.answerStatus() >= 400) {
+                refused = true;
+                break;
+            }
             if (!ok || closed || last || stream.headersLate()) {
                 break;
             }
+        }
+        if (refused) {
+            lingerClose(sock);
         }
         leave(address);
     }

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/lib/WorkerPool.h"
 
@@ -18,8 +19,9 @@
 // busy or idle clients cannot starve the rest.
 class GuardedServer : public httplib::Server {
   public:
+    // Connections from `uncapped` addresses (the proxies in front) are not capped.
     GuardedServer(std::chrono::seconds headerDeadline, std::size_t maxConnectionsPerAddress,
-                  std::size_t threads);
+                  std::size_t threads, std::vector<std::string> uncapped);
 
   private:
     bool process_and_close_socket(socket_t sock) override;
@@ -32,6 +34,7 @@ class GuardedServer : public httplib::Server {
 
     std::chrono::seconds headerDeadline_;
     std::size_t maxPerAddress_;
+    std::vector<std::string> uncapped_;
     // The pool the library runs this server's connections on (it owns it while listening).
     std::atomic<WorkerPool*> pool_{nullptr};
     std::map<std::string, std::size_t> open_;

@@ -1,5 +1,7 @@
 #include "server/lib/HttpService.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -10,6 +12,8 @@
 
 #include "server/lib/GuardedServer.h"
 #include "server/lib/PrefixOpenIdVerifier.h"
+#include "server/lib/SecretToken.h"
+#include "server/lib/ServiceLog.h"
 #include "server/lib/ShareLandingPage.h"
 
 namespace {
@@ -29,6 +33,10 @@ void send(httplib::Response& res, const Answer& answer) {
 }
 
 void logLine(const httplib::Request& req, const httplib::Response& res) {
+    if (!service_log::enabled(service_log::Level::Info)) {
+        tl_reason.clear();
+        return;
+    }
     // Never the query string: it carries password forms, tokens and codes.
     char stamp[32];
     const std::time_t t = std::time(nullptr);
@@ -47,17 +55,17 @@ void logLine(const httplib::Request& req, const httplib::Response& res) {
     tl_reason.clear();
 }
 
-// The library listens with a queue of five connections, so a burst of new clients lost
-// their SYNs and waited a second or more to connect. The bound socket is listened to again
-// with the system's longest queue.
-struct ListenQueue : httplib::Server {
-    static void widen(httplib::Server& server) {
-        const socket_t sock = (server.*(&ListenQueue::svr_sock_)).load();
-        if (sock != INVALID_SOCKET) {
-            ::listen(sock, SOMAXCONN);
-        }
-    }
-};
+bool isAddress(const std::string& text) {
+    unsigned char bytes[sizeof(in6_addr)];
+    return ::inet_pton(AF_INET, text.c_str(), bytes) == 1 ||
+           ::inet_pton(AF_INET6, text.c_str(), bytes) == 1;
+}
+
+std::string trimmed(const std::string& text) {
+    const auto begin = text.find_first_not_of(" \t");
+    const auto end = text.find_last_not_of(" \t");
+    return begin == std::string::npos ? std::string() : text.substr(begin, end - begin + 1);
+}
 
 // Exam share pictures come in four bands of the score.
 std::string scoreBandPicture(int score) {
@@ -92,6 +100,12 @@ std::unique_ptr<HttpService> HttpService::create(const ServiceOptions& options,
     }
     service->content_ = std::make_unique<ContentStore>(std::move(*content));
     service->clock_ = std::make_unique<ServiceClock>(options.testClockFile);
+    const auto codeKey = secret_token::loadOrCreateKey(options.dataDir + "/sms-code.key", error);
+    if (!codeKey) {
+        error = "key: " + error;
+        return nullptr;
+    }
+    service->codeKey_ = *codeKey;
     // Requests hashing (running or waiting) leave a share of the worker threads (half of
     // them, at most 32) to every other request.
     const std::size_t reserved = std::min<std::size_t>(options.threads / 2, 32);
@@ -107,7 +121,7 @@ std::unique_ptr<HttpService> HttpService::create(const ServiceOptions& options,
     }
     service->user_ = std::make_unique<UserInterface>(UserInterface::Dependencies{
         *service->storage_, *service->hasher_, *service->sms_, service->verifier_.get(),
-        *service->content_, *service->clock_});
+        *service->content_, *service->clock_, service->codeKey_});
 
     if (!options.tlsCert.empty()) {
         auto tls =
@@ -124,10 +138,19 @@ std::unique_ptr<HttpService> HttpService::create(const ServiceOptions& options,
         tls->set_tcp_nodelay(true);
         service->server_ = std::move(tls);
     } else {
-        service->server_ =
-            std::make_unique<GuardedServer>(std::chrono::seconds(options.headerTimeoutSeconds),
-                                            options.maxConnectionsPerAddress, options.threads);
+        service->server_ = std::make_unique<GuardedServer>(
+            std::chrono::seconds(options.headerTimeoutSeconds), options.maxConnectionsPerAddress,
+            options.threads, options.trustedProxies);
     }
+    // The library's default also sets SO_REUSEPORT, which let a second service listen on the
+    // same port and take half the requests into its own database. Only SO_REUSEADDR here:
+    // a restart still binds at once, a second service is refused.
+    HttpService* self = service.get();
+    service->server_->set_socket_options([self](socket_t sock) {
+        const int one = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        self->listenSocket_ = sock;
+    });
     service->server_->set_read_timeout(options.headerTimeoutSeconds, 0);
     service->server_->set_write_timeout(10, 0);
     service->server_->set_keep_alive_max_count(100);
@@ -139,14 +162,26 @@ std::unique_ptr<HttpService> HttpService::create(const ServiceOptions& options,
 void HttpService::installRoutes() {
     httplib::Server& s = *server_;
     s.set_logger(logLine);
+    // Several ranges of one file (the library builds them all in memory, and 2,700 ranges of
+    // "0-" made one small request a 150 MB answer) are refused; one range is served.
+    s.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (req.ranges.size() <= 1) {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        // Else the library cuts the refusal itself into those ranges. (The request is the
+        // library's own, not const, object.)
+        const_cast<httplib::Request&>(req).ranges.clear();
+        send(res, Answer{416, "one range at most", "text/plain; charset=utf-8", "ranges"});
+        return httplib::Server::HandlerResponse::Handled;
+    });
     s.Get("/interface/user", [this](const httplib::Request& req, httplib::Response& res) {
-        send(res, user_->user(req.target, queryOf(req), req.remote_addr));
+        send(res, user_->user(queryOf(req), clientAddress(req)));
     });
     s.Get("/interface/sms", [this](const httplib::Request& req, httplib::Response& res) {
-        send(res, user_->sms(req.target, queryOf(req), req.remote_addr));
+        send(res, user_->sms(queryOf(req), clientAddress(req)));
     });
     s.Get("/add.do", [this](const httplib::Request& req, httplib::Response& res) {
-        send(res, user_->feedback(queryOf(req), req.remote_addr));
+        send(res, user_->feedback(queryOf(req), clientAddress(req)));
     });
     const auto landing = [this](bool game) {
         return [this, game](const httplib::Request& req, httplib::Response& res) {
@@ -193,7 +228,12 @@ void HttpService::installRoutes() {
             send(res, Answer{404, "not found", "text/plain; charset=utf-8", "no such picture"});
             return;
         }
-        res.set_content(*bytes, "image/png");
+        // Sent from the one copy in memory, not copied into each answer.
+        res.set_content_provider(
+            bytes->size(), "image/png",
+            [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                return sink.write(bytes->data() + offset, length);
+            });
     });
     s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) {
@@ -209,6 +249,35 @@ void HttpService::installRoutes() {
         });
 }
 
+std::string HttpService::clientAddress(const httplib::Request& req) const {
+    const auto& trusted = options_.trustedProxies;
+    const auto isTrusted = [&](const std::string& a) {
+        return std::find(trusted.begin(), trusted.end(), a) != trusted.end();
+    };
+    if (!isTrusted(req.remote_addr) || !req.has_header("X-Forwarded-For")) {
+        return req.remote_addr;
+    }
+    // Every proxy appends the address it saw: read from the right, past our own proxies.
+    std::string chain;
+    for (std::size_t i = 0, n = req.get_header_value_count("X-Forwarded-For"); i < n; ++i) {
+        chain += (chain.empty() ? "" : ",") + req.get_header_value("X-Forwarded-For", i);
+    }
+    std::size_t end = chain.size();
+    while (end > 0) {
+        const std::size_t comma = chain.rfind(',', end - 1);
+        const std::size_t begin = comma == std::string::npos ? 0 : comma + 1;
+        const std::string address = trimmed(chain.substr(begin, end - begin));
+        if (!isAddress(address)) {
+            break;
+        }
+        if (!isTrusted(address)) {
+            return address;
+        }
+        end = comma == std::string::npos ? 0 : comma;
+    }
+    return req.remote_addr;
+}
+
 int HttpService::bind() {
     int port = -1;
     if (options_.port == 0) {
@@ -217,8 +286,11 @@ int HttpService::bind() {
     } else if (server_->bind_to_port(options_.listenAddress, options_.port)) {
         port = options_.port;
     }
-    if (port > 0) {
-        ListenQueue::widen(*server_);
+    // The library listens with a queue of five connections, so a burst of new clients lost
+    // their SYNs and waited a second or more to connect. The bound socket is listened to
+    // again with the system's longest queue.
+    if (port > 0 && listenSocket_ >= 0) {
+        ::listen(listenSocket_, SOMAXCONN);
     }
     return port;
 }

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,9 @@ class HttpService {
   private:
     HttpService() = default;
     void installRoutes();
+    // The client's address: the peer's, or for a configured proxy the nearest address
+    // before it in X-Forwarded-For.
+    std::string clientAddress(const httplib::Request& req) const;
 
     ServiceOptions options_;
     std::unique_ptr<ServiceClock> clock_;
@@ -39,4 +43,7 @@ class HttpService {
     std::unique_ptr<OpenIdVerifier> verifier_;
     std::unique_ptr<UserInterface> user_;
     std::unique_ptr<httplib::Server> server_;
+    std::string codeKey_;
+    // The listening socket, as the library's socket-option hook saw it.
+    std::atomic<int> listenSocket_{-1};
 };

@@ -45,6 +45,20 @@ void RateLimiter::recordEvent(const std::string& key) {
     events.push_back(now);
 }
 
+void RateLimiter::release(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    const auto it = events_.find(key);
+    if (it == events_.end()) {
+        return;
+    }
+    if (!it->second.empty()) {
+        it->second.pop_back();
+    }
+    if (it->second.empty()) {
+        events_.erase(it);
+    }
+}
+
 void RateLimiter::clear(const std::string& key) {
     std::lock_guard lock(mutex_);
     events_.erase(key);

@@ -23,6 +23,8 @@ class RateLimiter {
     // True when one more event for `key` stays within every window; `record` also counts it.
     bool allow(const std::string& key, bool record);
     void recordEvent(const std::string& key);
+    // Takes back the latest event of `key` (an attempt counted in advance that succeeded).
+    void release(const std::string& key);
     void clear(const std::string& key);
 
   private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 // Random secrets of the protocol: tokens, SMS tickets and codes.
@@ -16,6 +17,12 @@ std::string newTicket();
 std::string newCode();
 // What the database keeps instead of a token: an unkeyed BLAKE2b digest in hex.
 std::string digest(const std::string& secret);
+// A BLAKE2b digest keyed with `key`, in hex: what the database keeps of an SMS code (six
+// digits are too few to keep only unkeyed).
+std::string keyedDigest(const std::string& key, const std::string& secret);
+// The service's key in `path` (32 bytes), made there (readable by the owner only) when the
+// file does not exist yet; nullopt with `error` when it can be neither read nor made.
+std::optional<std::string> loadOrCreateKey(const std::string& path, std::string& error);
 // Comparison whose time does not depend on where the texts differ.
 bool equal(const std::string& a, const std::string& b);
 // True when the text is well-formed UTF-8.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Everything the service is told on its command line.
 struct ServiceOptions {
@@ -15,6 +16,9 @@ struct ServiceOptions {
     std::string tlsKey;
     int headerTimeoutSeconds = 10;
     std::size_t maxConnectionsPerAddress = 16;
+    // Proxies in front (nginx): their X-Forwarded-For is believed, and their connections
+    // are not capped per address.
+    std::vector<std::string> trustedProxies;
     // A connection holds a thread while it is served; logins waiting for a hash hold theirs.
     std::size_t threads = 256;
     std::size_t maxConcurrentHashes = 2;
@@ -23,4 +27,8 @@ struct ServiceOptions {
     std::string testVerifiedOpenIdPrefix;
     // A file holding seconds added to the service's clock, read at every use (tests only).
     std::string testClockFile;
+    // Info logs every answer (never a query string); warning only what needs a look.
+    enum class LogLevel { Error, Warning, Info };
+    LogLevel logLevel = LogLevel::Info;
+    bool showHelp = false;
 };

@@ -1,5 +1,8 @@
 #include "server/lib/SqliteStorage.h"
 
+#include "server/lib/ServiceLog.h"
+
+#include <cstdio>
 #include <initializer_list>
 #include <variant>
 #include <vector>
@@ -130,6 +133,16 @@ std::unique_ptr<SqliteStorage> SqliteStorage::open(const std::string& path, std:
         !storage->exec("PRAGMA foreign_keys=ON;") || !storage->exec(kSchema)) {
         error = sqlite3_errmsg(db);
         return nullptr;
+    }
+    // Names differing only in the case of ASCII letters are one name. A database from
+    // before this rule may hold such pairs; it keeps working, without the guard.
+    if (!storage->exec("CREATE UNIQUE INDEX IF NOT EXISTS users_name_folded "
+                       "ON users(name COLLATE NOCASE);") &&
+        service_log::enabled(service_log::Level::Warning)) {
+        std::fprintf(stderr,
+                     "veltaro-service: names that differ only in case exist; "
+                     "their uniqueness is not enforced (%s)\n",
+                     sqlite3_errmsg(db));
     }
     return storage;
 }
@@ -325,11 +338,22 @@ std::optional<SmsCodeRecord> SqliteStorage::findSmsCode(const std::string& ticke
     return code;
 }
 
-bool SqliteStorage::updateSmsCode(const std::string& ticket, int wrongTries, bool used) {
+bool SqliteStorage::takeCodeTry(const std::string& ticket, int maxTries, bool& failed) {
     std::lock_guard lock(mutex_);
-    Statement s(db_, statements_, "UPDATE sms_codes SET wrong_tries = ?, used = ? WHERE ticket = ?",
-                {std::int64_t{wrongTries}, std::int64_t{used ? 1 : 0}, ticket});
-    return s.run();
+    Statement s(db_, statements_,
+                "UPDATE sms_codes SET wrong_tries = wrong_tries + 1 "
+                "WHERE ticket = ? AND used = 0 AND wrong_tries < ?",
+                {ticket, std::int64_t{maxTries}});
+    failed = !s.run();
+    return !failed && sqlite3_changes(db_) == 1;
+}
+
+bool SqliteStorage::markCodeUsed(const std::string& ticket, bool& failed) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, statements_, "UPDATE sms_codes SET used = 1 WHERE ticket = ? AND used = 0",
+                {ticket});
+    failed = !s.run();
+    return !failed && sqlite3_changes(db_) == 1;
 }
 
 bool SqliteStorage::saveTested(std::int64_t userId, std::int64_t testId) {

@@ -38,7 +38,8 @@ class SqliteStorage : public Storage {
     bool revokeTokensOf(std::int64_t userId, const std::string& keepHash) override;
     bool saveSmsCode(const SmsCodeRecord& code) override;
     std::optional<SmsCodeRecord> findSmsCode(const std::string& ticket, bool& failed) override;
-    bool updateSmsCode(const std::string& ticket, int wrongTries, bool used) override;
+    bool takeCodeTry(const std::string& ticket, int maxTries, bool& failed) override;
+    bool markCodeUsed(const std::string& ticket, bool& failed) override;
     bool saveTested(std::int64_t userId, std::int64_t testId) override;
     std::optional<std::set<std::int64_t>> testedPapers(std::int64_t userId) override;
     bool addFeedback(const std::string& phone, const std::string& content,

@@ -22,7 +22,7 @@ struct SmsCodeRecord {
     std::int64_t userId = 0;  // 0: not tied to an account
     std::string mobile;
     std::string purpose;
-    std::string code;
+    std::string code;  // a keyed hash of the code, never the code itself
     std::int64_t expiresAt = 0;
     int wrongTries = 0;
     bool used = false;
@@ -63,7 +63,11 @@ class Storage {
 
     virtual bool saveSmsCode(const SmsCodeRecord& code) = 0;
     virtual std::optional<SmsCodeRecord> findSmsCode(const std::string& ticket, bool& failed) = 0;
-    virtual bool updateSmsCode(const std::string& ticket, int wrongTries, bool used) = 0;
+    // Counts one try of an unused code in one step, if it has had fewer than `maxTries`;
+    // false (and nothing counted) otherwise, so parallel guesses cannot share a try.
+    virtual bool takeCodeTry(const std::string& ticket, int maxTries, bool& failed) = 0;
+    // Marks an unused code used; false when it was used already (or the write failed).
+    virtual bool markCodeUsed(const std::string& ticket, bool& failed) = 0;
 
     virtual bool saveTested(std::int64_t userId, std::int64_t testId) = 0;
     virtual std::optional<std::set<std::int64_t>> testedPapers(std::int64_t userId) = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <initializer_list>
 
 #include "common/PasswordCode.h"
 #include "common/RequestSignature.h"
@@ -82,17 +83,41 @@ struct ActionInfo {
     const char* name;
     bool stateChanging;
     bool json;  // refusals answered as a JSON object rather than a plain code
+    // The values a state-changing action reads: they alone make a retry a different
+    // request, so values added to the URL cannot fill the retry cache.
+    std::initializer_list<const char*> reads = {};
 };
 
-constexpr ActionInfo kUserActions[] = {
-    {"login", true, false},          {"isBindQQ", false, true},
-    {"register", true, false},       {"getUserInfo", false, true},
-    {"modifyPassword", true, false}, {"modifyUserMobile", true, false},
-    {"operBeiScore", true, true},    {"getTestList", false, true},
-    {"saveTested", true, true},      {"getEditionApps", false, true},
-    {"logout", true, false},
+const ActionInfo kUserActions[] = {
+    {"login", true, false, {"username", "password", "type", "qqOpenId"}},
+    {"isBindQQ", false, true},
+    {"register", true, false, {"username", "password", "qqOpenId"}},
+    {"getUserInfo", false, true},
+    {"modifyPassword",
+     true,
+     false,
+     {"username", "newpassword", "token", "oldpassword", "sid", "code"}},
+    {"modifyUserMobile", true, false, {"username", "mobile", "token", "sid", "code"}},
+    {"operBeiScore", true, true, {"username", "scoreRule", "name", "token"}},
+    {"getTestList", false, true},
+    {"saveTested", true, true, {"username", "testId", "token"}},
+    {"getEditionApps", false, true},
+    {"logout", true, false, {"token"}},
 };
-constexpr ActionInfo kSmsActions[] = {{"updateMobileCode", true, false}};
+const ActionInfo kSmsActions[] = {
+    {"updateMobileCode", true, false, {"username", "purpose", "mobile", "token"}}};
+
+// The request as its action reads it, with the signature that makes a retry identical.
+std::string retryKey(bool smsInterface, const ActionInfo& info, const QueryString& q) {
+    std::string key = smsInterface ? "sms" : "user";
+    for (const char* name : {"action", "t", "m"}) {
+        key += std::string("\n") + name + "=" + q.get(name);
+    }
+    for (const char* name : info.reads) {
+        key += std::string("\n") + name + (q.has(name) ? "=" + q.get(name) : "!");
+    }
+    return key;
+}
 
 }  // namespace
 
@@ -103,25 +128,28 @@ UserInterface::UserInterface(Dependencies deps)
       verifier_(deps.verifier),
       content_(deps.content),
       clock_(deps.clock),
-      retries_(std::chrono::seconds(kTimeWindowSeconds)),
+      codeKey_(deps.codeKey),
+      retries_(std::chrono::seconds(kTimeWindowSeconds), AnswerCache::Limits{}),
       loginFailures_(clock_, {{std::chrono::minutes(15), 5}}),
+      accountAttempts_(clock_, {{std::chrono::minutes(15), 20}}),
+      accountPace_(clock_, {{std::chrono::seconds(1), 1}}),
       smsSent_(
           clock_,
           {{std::chrono::minutes(1), 1}, {std::chrono::hours(1), 5}, {std::chrono::hours(24), 10}}),
-      feedbackSent_(clock_, {{std::chrono::hours(1), 30}}) {}
-
-Answer UserInterface::user(const std::string& target, const std::string& query,
-                           const std::string& address) {
-    return signedRequest(target, query, address, false);
+      feedbackSent_(clock_, {{std::chrono::hours(1), 30}}) {
+    dummyHash_ = hasher_.hash(secret_token::newToken()).value_or(std::string());
 }
 
-Answer UserInterface::sms(const std::string& target, const std::string& query,
-                          const std::string& address) {
-    return signedRequest(target, query, address, true);
+Answer UserInterface::user(const std::string& query, const std::string& address) {
+    return signedRequest(query, address, false);
 }
 
-Answer UserInterface::signedRequest(const std::string& target, const std::string& query,
-                                    const std::string& address, bool smsInterface) {
+Answer UserInterface::sms(const std::string& query, const std::string& address) {
+    return signedRequest(query, address, true);
+}
+
+Answer UserInterface::signedRequest(const std::string& query, const std::string& address,
+                                    bool smsInterface) {
     Answer answer;
     std::string error;
     const auto q = QueryString::parse(query, error);
@@ -157,15 +185,16 @@ Answer UserInterface::signedRequest(const std::string& target, const std::string
         return Answer{403, refused, "text/plain; charset=utf-8", action + ": t outside window"};
     }
     if (!info->stateChanging) {
-        answer.body = dispatch(action, *q, address, answer);
+        std::string account;
+        answer.body = dispatch(action, *q, address, answer, account);
         return answer;
     }
     bool produced = false;
     answer.body = retries_.answer(
-        target,
-        [&] {
+        retryKey(smsInterface, *info, *q),
+        [&](std::string& account) {
             produced = true;
-            return dispatch(action, *q, address, answer);
+            return dispatch(action, *q, address, answer, account);
         },
         [](const std::string& body) { return body != kTransient; });
     if (!produced) {
@@ -175,9 +204,10 @@ Answer UserInterface::signedRequest(const std::string& target, const std::string
 }
 
 std::string UserInterface::dispatch(const std::string& action, const QueryString& q,
-                                    const std::string& address, Answer& answer) {
+                                    const std::string& address, Answer& answer,
+                                    std::string& account) {
     if (action == "login") {
-        return login(q, address, answer);
+        return login(q, address, answer, account);
     }
     if (action == "isBindQQ") {
         answer.contentType = "application/json";
@@ -250,33 +280,49 @@ std::string UserInterface::issueToken(std::int64_t userId, std::string* tokenOut
     return "1;tk=" + token;
 }
 
-std::string UserInterface::login(const QueryString& q, const std::string& address, Answer& answer) {
+std::string UserInterface::login(const QueryString& q, const std::string& address, Answer& answer,
+                                 std::string& account) {
     const std::string& name = q.get("username");
-    const std::string accountKey = "u:" + name;
-    const std::string addressKey = "a:" + address;
-    if (!loginFailures_.allow(accountKey, false) || !loginFailures_.allow(addressKey, false)) {
+    // An attempt is counted before its hash is computed, so parallel guesses cannot all
+    // pass the check first; a right password gives its count back. The refusal is keyed by
+    // account and address together: nobody can lock a child out from elsewhere, and one
+    // child's typos do not lock out a whole school behind one address.
+    const std::string pairKey = user_name_rules::foldCase(name) + "\n" + address;
+    if (!loginFailures_.allow(pairKey, true)) {
         answer.reason = "login: too many failures";
         return "0";
+    }
+    // Across all addresses an account is only slowed: past its share of attempts, one a
+    // second goes through and the rest are told to try again soon.
+    const std::string accountKey = user_name_rules::foldCase(name);
+    const bool paced = !accountAttempts_.allow(accountKey, true);
+    if (paced && !accountPace_.allow(accountKey, true)) {
+        loginFailures_.release(pairKey);
+        answer.reason = "login: account paced";
+        return kTransient;
     }
     const std::string password = CodePassword(q.get("password"));
     bool failed = false;
     const auto user = name.size() <= 64 ? storage_.findUserByName(name, failed) : std::nullopt;
     if (failed) {
+        loginFailures_.release(pairKey);
         answer.reason = "login: storage read failed";
         return kTransient;
     }
-    const auto verdict = user && !password.empty() ? hasher_.verify(user->passwordHash, password)
-                                                   : PasswordHasher::Verdict::Mismatch;
+    // A missing account costs the same hash as a present one, so time tells them not apart.
+    const auto verdict = hasher_.verify(user ? user->passwordHash : dummyHash_, password);
     if (verdict == PasswordHasher::Verdict::Busy) {
+        loginFailures_.release(pairKey);
         answer.reason = "login: password hashing busy";
         return kTransient;
     }
-    if (verdict != PasswordHasher::Verdict::Match) {
-        loginFailures_.recordEvent(accountKey);
-        loginFailures_.recordEvent(addressKey);
+    if (!user || password.empty() || verdict != PasswordHasher::Verdict::Match) {
         answer.reason = "login: wrong name or password";
         return "0";
     }
+    loginFailures_.release(pairKey);
+    accountAttempts_.release(accountKey);
+    account = user->name;
     const std::string& openId = q.get("qqOpenId");
     if (q.get("type") == "bindQq" && !openId.empty() && openId.size() <= 128) {
         // Bound only when a verifier vouches for the open id and nobody else holds it.
@@ -379,9 +425,15 @@ std::string UserInterface::getUserInfo(const QueryString& q, Answer& answer) {
     if (failed) {
         return kTransient;
     }
+    if (!user && !user_name_rules::isValidName(q.get("username"))) {
+        answer.reason = "getUserInfo: not a name";
+        return kRefusedJson;
+    }
+    // Without the account's token a missing account reads as one without a bound number,
+    // so the answer does not tell who has an account.
     if (!user) {
         answer.reason = "getUserInfo: no such account";
-        return kRefusedJson;
+        return "{\"username\":" + jsonString(q.get("username")) + ",\"mobile\":\"\"}";
     }
     if (tokenUserId(q.get("token")) != user->id) {
         return "{\"username\":" + jsonString(user->name) +
@@ -407,16 +459,25 @@ UserInterface::CodeCheck UserInterface::checkCode(const std::string& ticket,
         return CodeCheck::Failed;
     }
     if (!record || record->used || record->purpose != purpose || record->userId != userId ||
-        (!mobile.empty() && record->mobile != mobile) || record->expiresAt <= clock_.now() ||
-        record->wrongTries >= kMaxWrongCodes) {
+        (!mobile.empty() && record->mobile != mobile) || record->expiresAt <= clock_.now()) {
         return CodeCheck::Wrong;
     }
-    if (!secret_token::equal(record->code, code)) {
-        storage_.updateSmsCode(ticket, record->wrongTries + 1, false);
+    // The try is counted before the comparison, in one step, so parallel guesses each use
+    // one of the five; marking the code used is one step too, so it is used once.
+    if (!storage_.takeCodeTry(ticket, kMaxWrongCodes, failed)) {
+        return failed ? CodeCheck::Failed : CodeCheck::Wrong;
+    }
+    if (!secret_token::equal(record->code, codeDigest(ticket, code))) {
         return CodeCheck::Wrong;
     }
-    return storage_.updateSmsCode(ticket, record->wrongTries, true) ? CodeCheck::Ok
-                                                                    : CodeCheck::Failed;
+    if (!storage_.markCodeUsed(ticket, failed)) {
+        return failed ? CodeCheck::Failed : CodeCheck::Wrong;
+    }
+    return CodeCheck::Ok;
+}
+
+std::string UserInterface::codeDigest(const std::string& ticket, const std::string& code) const {
+    return secret_token::keyedDigest(codeKey_, ticket + ":" + code);
 }
 
 std::string UserInterface::modifyPassword(const QueryString& q, Answer& answer) {
@@ -442,7 +503,7 @@ std::string UserInterface::modifyPassword(const QueryString& q, Answer& answer) 
             return kTransient;
         }
         if (verdict != PasswordHasher::Verdict::Match) {
-            loginFailures_.recordEvent("u:" + user->name);
+            accountAttempts_.recordEvent(user_name_rules::foldCase(user->name));
             answer.reason = "modifyPassword: old password wrong";
             return "0";
         }
@@ -469,6 +530,8 @@ std::string UserInterface::modifyPassword(const QueryString& q, Answer& answer) 
     std::string token;
     std::string body = issueToken(user->id, &token);
     storage_.revokeTokensOf(user->id, token.empty() ? "" : secret_token::digest(token));
+    // A retried login with the old password must not bring back a revoked token.
+    retries_.forgetAccount(user->name);
     return body.empty() ? "1" : body;
 }
 
@@ -652,7 +715,8 @@ std::string UserInterface::updateMobileCode(const QueryString& q, Answer& answer
     record.userId = user->id;
     record.mobile = target;
     record.purpose = purpose;
-    record.code = secret_token::newCode();
+    const std::string code = secret_token::newCode();
+    record.code = codeDigest(record.ticket, code);
     record.expiresAt = clock_.now() + kCodeLifeSeconds;
     if (!storage_.saveSmsCode(record)) {
         answer.reason = "updateMobileCode: not stored";
@@ -664,7 +728,7 @@ std::string UserInterface::updateMobileCode(const QueryString& q, Answer& answer
     const std::string text =
         "\xE3\x80\x90Veltaro\xE3\x80\x91\xE6\x82\xA8\xE7\x9A\x84\xE9\xAA\x8C"
         "\xE8\xAF\x81\xE7\xA0\x81\xE6\x98\xAF" +
-        record.code +
+        code +
         "\xEF\xBC\x8C"
         "5\xE5\x88\x86\xE9\x92\x9F\xE5\x86\x85\xE6\x9C\x89"
         "\xE6\x95\x88\xE3\x80\x82";

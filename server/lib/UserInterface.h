@@ -28,24 +28,27 @@ class UserInterface {
         OpenIdVerifier* verifier;  // nullptr: no social login is trusted
         const ContentStore& content;
         const ServiceClock& clock;
+        // Keys the digests of SMS codes kept in the database.
+        std::string codeKey;
     };
     explicit UserInterface(Dependencies deps);
 
-    // `target` is the request's exact path and query; `query` the part after '?'.
-    Answer user(const std::string& target, const std::string& query, const std::string& address);
-    Answer sms(const std::string& target, const std::string& query, const std::string& address);
+    // `query` is the part of the request's target after '?'.
+    Answer user(const std::string& query, const std::string& address);
+    Answer sms(const std::string& query, const std::string& address);
     Answer feedback(const std::string& query, const std::string& address);
 
   private:
     enum class Form { Plain, Json, List, Array };
     enum class CodeCheck { Ok, Wrong, Failed };
 
-    Answer signedRequest(const std::string& target, const std::string& query,
-                         const std::string& address, bool smsInterface);
+    Answer signedRequest(const std::string& query, const std::string& address, bool smsInterface);
+    // `account`: the account a kept answer belongs to (a login's), so it can be forgotten.
     std::string dispatch(const std::string& action, const QueryString& q,
-                         const std::string& address, Answer& answer);
+                         const std::string& address, Answer& answer, std::string& account);
 
-    std::string login(const QueryString& q, const std::string& address, Answer& answer);
+    std::string login(const QueryString& q, const std::string& address, Answer& answer,
+                      std::string& account);
     std::string isBindQQ(const QueryString& q, Answer& answer);
     std::string registerUser(const QueryString& q, Answer& answer);
     std::string getUserInfo(const QueryString& q, Answer& answer);
@@ -66,6 +69,7 @@ class UserInterface {
                                          bool& failed);
     // A new token for the account: "1;tk=TOKEN", or "" when it could not be stored.
     std::string issueToken(std::int64_t userId, std::string* tokenOut = nullptr);
+    std::string codeDigest(const std::string& ticket, const std::string& code) const;
     CodeCheck checkCode(const std::string& ticket, const std::string& code,
                         const std::string& purpose, std::int64_t userId, const std::string& mobile);
 
@@ -75,8 +79,14 @@ class UserInterface {
     OpenIdVerifier* verifier_;
     const ContentStore& content_;
     const ServiceClock& clock_;
+    std::string codeKey_;
     AnswerCache retries_;
+    // Wrong logins per account and address; attempts per account; their pace once many.
     RateLimiter loginFailures_;
+    RateLimiter accountAttempts_;
+    RateLimiter accountPace_;
+    // Verified against when the account does not exist.
+    std::string dummyHash_;
     RateLimiter smsSent_;
     RateLimiter feedbackSent_;
 };

@@ -7,6 +7,9 @@ namespace user_name_rules {
 
 // 3-15 bytes of ASCII letters, digits, '_' or Chinese characters (CJK ideographs).
 bool isValidName(const std::string& name);
+// The name as it counts for uniqueness: ASCII letters folded to lower case ("Casex",
+// "casex" and "CASEX" are one name).
+std::string foldCase(const std::string& name);
 // True when the name contains a word that may not be registered.
 bool containsForbiddenWord(const std::string& name);
 // Eleven ASCII digits.

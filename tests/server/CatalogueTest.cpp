@@ -23,7 +23,7 @@ TEST_F(Catalogue, RegistrationAnswers) {
     const std::vector<Case> cases = {
         {"tom_1", "1;tk="},
         {"tom_1", "-3"},             // exists
-        {"TOM_1", "1;tk="},          // names are case-sensitive
+        {"TOM_1", "-3"},             // case does not make a name another one
         {"ab", "-1"},                // too short
         {"abcdefghijklmnop", "-1"},  // 16 bytes
         {"tom-1", "-1"},             // '-' not allowed
@@ -70,8 +70,9 @@ TEST_F(Catalogue, LoginAndUserInfo) {
     const auto limited =
         Get(port(), "/interface/user?action=getUserInfo&username=lucy&" + SignedNow());
     EXPECT_EQ(limited.body, "{\"username\":\"lucy\",\"mobile\":\"\"}");
+    // A missing account reads as one without a number.
     EXPECT_EQ(Get(port(), "/interface/user?action=getUserInfo&username=ghost&" + SignedNow()).body,
-              "{\"code\":-1}");
+              "{\"username\":\"ghost\",\"mobile\":\"\"}");
 }
 
 TEST_F(Catalogue, PasswordsWithChineseCharactersWork) {
@@ -103,8 +104,8 @@ TEST_F(Catalogue, PointsPerRuleGivenOnce) {
     };
     for (const auto& c : cases) {
         // A distinct URL each time, so none is taken for a retry of an earlier one.
-        const auto r = Get(port(), ScoreUrl("kate", c.rule, c.name, token) +
-                                       "&n=" + std::to_string(&c - cases.data()));
+        const auto r = Get(
+            port(), ScoreUrl("kate", c.rule, c.name, token, SignedAgo(10 * (&c - cases.data()))));
         EXPECT_EQ(r.body, c.expected) << c.rule << " " << c.name;
     }
     const auto info = Get(port(), "/interface/user?action=getUserInfo&username=kate&" +
@@ -121,8 +122,10 @@ TEST_F(Catalogue, IdenticalRetryGetsTheFirstAnswer) {
     const std::string url = ScoreUrl("rita", "study", "7-5-3", token);
     const auto first = Get(port(), url);
     EXPECT_EQ(first.body, "{\"code\":1,\"score\":50}");
-    EXPECT_EQ(Get(port(), url).body, first.body);  // the retry, not "given before"
-    EXPECT_EQ(Get(port(), url + "&again=1").body, "{\"code\":0}");
+    EXPECT_EQ(Get(port(), url).body, first.body);               // the retry, not "given before"
+    EXPECT_EQ(Get(port(), url + "&again=1").body, first.body);  // a value no action reads
+    EXPECT_EQ(Get(port(), ScoreUrl("rita", "study", "7-5-3", token, SignedAgo(30))).body,
+              "{\"code\":0}");
 
     const std::string reg = RegisterUrl("sam", "secret1");
     const auto r1 = Get(port(), reg);

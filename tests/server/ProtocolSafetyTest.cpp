@@ -152,8 +152,10 @@ TEST_F(ProtocolSafety, BindChangeAndFindPasswordWithServiceCheckedCodes) {
     EXPECT_EQ(get(mobileUrl("carol", "13900000000", token, sid, code)), "-7");  // other number
     const std::string bindUrl = mobileUrl("carol", "13812345678", token, sid, code);
     EXPECT_EQ(get(bindUrl), "1");
-    EXPECT_EQ(get(bindUrl), "1");            // the identical retry
-    EXPECT_EQ(get(bindUrl + "&x=1"), "-7");  // a used code
+    EXPECT_EQ(get(bindUrl), "1");  // the identical retry
+    EXPECT_EQ(get(UserUrl(SignedAgo(30) + "&action=modifyUserMobile&username=carol&mobile=" +
+                          "13812345678&token=" + token + "&sid=" + sid + "&code=" + code)),
+              "-7");  // a used code
 
     // Without a token only the masked number, no e-mail.
     const std::string limited =
@@ -201,7 +203,9 @@ TEST_F(ProtocolSafety, BindChangeAndFindPasswordWithServiceCheckedCodes) {
 TEST_F(ProtocolSafety, SmsAndLoginRateLimits) {
     const std::string token = RegisterAccount(port(), "dave");
     EXPECT_EQ(get(smsUrl("bind", "dave", "13700000001", token)).size(), 11u);
-    EXPECT_EQ(get(smsUrl("bind", "dave", "13700000001", token) + "&r=2"), "-429");
+    EXPECT_EQ(get("/interface/sms?action=updateMobileCode&mobile=13700000001&app=x&" +
+                  SignedAgo(30) + "&username=dave&purpose=bind&token=" + token),
+              "-429");
     EXPECT_EQ(get(smsUrl("bind", "dave", "13700000002", token)), "-429");  // per account
     EXPECT_EQ(codesSent(service).size(), 1u);
 

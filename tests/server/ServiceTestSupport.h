@@ -25,9 +25,17 @@ inline std::string LoginUrl(const std::string& name, const std::string& password
                    "&password=" + Coded(password));
 }
 
+// A signature of `seconds` ago: the same request again, but no retry of the first (the retry
+// cache keys a request by its signature and the values its action reads, nothing else).
+// Offsets a test compares must lie further apart than the test runs.
+inline std::string SignedAgo(long long seconds) {
+    return Signed(GetTime() - seconds);
+}
+
 inline std::string ScoreUrl(const std::string& name, const std::string& rule,
-                            const std::string& award, const std::string& token) {
-    return UserUrl(SignedNow() + "&action=operBeiScore&username=" + UrlEncode(name) +
+                            const std::string& award, const std::string& token,
+                            const std::string& signedPart = SignedNow()) {
+    return UserUrl(signedPart + "&action=operBeiScore&username=" + UrlEncode(name) +
                    "&scoreRule=" + rule + "&name=" + award + "&token=" + token);
 }
 

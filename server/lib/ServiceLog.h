@@ -1,0 +1,14 @@
+#pragma once
+
+#include "server/lib/ServiceOptions.h"
+
+// The service's log goes to stderr (the journal under systemd); its level is set once at
+// start. Nothing secret is ever logged at any level.
+namespace service_log {
+
+using Level = ServiceOptions::LogLevel;
+
+void setLevel(Level level);
+bool enabled(Level level);
+
+}  // namespace service_log
