@@ -226,6 +226,16 @@ ServiceAnswer readMobileChange(const std::string& body) {
     if (body.empty()) {
         return answerOf(kind, ServiceOutcome::Empty, body, msg::kConnectionFailed);
     }
+    // Our service, for a change of number: the old number's code was right, and a code went
+    // to the new number, which is bound only once that one is typed too.
+    constexpr std::string_view kConfirm = "2;sid=";
+    if (body.rfind(kConfirm, 0) == 0 && body.size() >= kConfirm.size() + 6 &&
+        body.size() <= kConfirm.size() + 11 && isLetter(body[kConfirm.size()])) {
+        ServiceAnswer answer =
+            answerOf(kind, ServiceOutcome::ConfirmNewNumber, body, msg::kSmsCodeSent);
+        answer.smsTicket = body.substr(kConfirm.size());
+        return answer;
+    }
     const long value = ReadDecimal(body);
     if (value == 1) {
         return answerOf(kind, ServiceOutcome::Success, body);

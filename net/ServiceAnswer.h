@@ -9,21 +9,22 @@
 
 // What an answer meant. Each kind produces only the outcomes its row of the catalogue names.
 enum class ServiceOutcome {
-    TransferFailed,  // no response, or an unsuccessful transfer (after the attempts allowed)
-    Transient,       // the service answered "-111", "-222" or "-333" (after the attempts allowed)
-    Empty,           // an empty body, where the kind tells it apart
-    Success,         // logged in, registered, changed, code sent, feedback taken, list accepted
-    Rejected,        // the kind's refusal: wrong account, change refused, no points, ...
-    InvalidName,     // register: "-1"
-    ForbiddenWords,  // register: "-2"
-    NameTaken,       // register: "-3"
-    RegisterFailed,  // register: "0"
-    NotBound,        // isBindQQ: an object whose "code" is not 1
-    GivenBefore,     // operBeiScore: "code" 0
-    WrongCode,       // the service found the typed SMS code wrong or expired ("-7")
-    NoBoundMobile,   // find-password check: no 11-character bound number
-    Unreadable,      // a JSON answer that is not accepted
-    Ignored,         // nothing further happens
+    TransferFailed,    // no response, or an unsuccessful transfer (after the attempts allowed)
+    Transient,         // the service answered "-111", "-222" or "-333" (after the attempts allowed)
+    Empty,             // an empty body, where the kind tells it apart
+    Success,           // logged in, registered, changed, code sent, feedback taken, list accepted
+    Rejected,          // the kind's refusal: wrong account, change refused, no points, ...
+    InvalidName,       // register: "-1"
+    ForbiddenWords,    // register: "-2"
+    NameTaken,         // register: "-3"
+    RegisterFailed,    // register: "0"
+    NotBound,          // isBindQQ: an object whose "code" is not 1
+    GivenBefore,       // operBeiScore: "code" 0
+    WrongCode,         // the service found the typed SMS code wrong or expired ("-7")
+    ConfirmNewNumber,  // number change, our service: a code went to the new number ("2;sid=")
+    NoBoundMobile,     // find-password check: no 11-character bound number
+    Unreadable,        // a JSON answer that is not accepted
+    Ignored,           // nothing further happens
 };
 
 // One answer as the sending scene sees it, with the fixed texts to show for it.

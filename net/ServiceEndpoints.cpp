@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/io/HttpClient.h"
 #include "engine/io/HttpUrlRule.h"
 
 namespace {
@@ -68,6 +69,8 @@ const ServiceEndpoints& GetServiceEndpoints() {
 
 void SetServiceEndpoints(const ServiceEndpoints& endpoints) {
     current() = endpoints;
+    // Redirect hops are checked by the client against the same switch.
+    engine::HttpClient::instance().setAllowPlainHttp(endpoints.allowPlainHttp);
 }
 
 ServiceEndpoints EndpointsFromEnvironment(ServiceEndpoints base) {

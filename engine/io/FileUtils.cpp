@@ -121,6 +121,12 @@ bool FileUtils::setWritablePath(const std::string& dir) {
     }
     writablePath_ = withSlash(absoluteOf(dir));
     if (createDirectories(writablePath_)) {
+        // The folder holds the user's settings, account and keys: the user's alone, also
+        // when an older version made it readable to others.
+        struct stat info {};
+        if (::stat(writablePath_.c_str(), &info) == 0 && (info.st_mode & 077) != 0) {
+            ::chmod(writablePath_.c_str(), info.st_mode & 0700);
+        }
         return true;
     }
     if (std::find(reportedFolders_.begin(), reportedFolders_.end(), writablePath_) ==
@@ -227,7 +233,7 @@ bool FileUtils::writeFileAtomic(const std::string& path, const std::string& byte
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) {
-        ::chmod(name.data(), 0644);
+        ::chmod(name.data(), 0600);
         ok = ::rename(name.data(), path.c_str()) == 0;
     }
     if (!ok) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/io/HttpUrlRule.h"
 
 namespace engine {
 namespace {
@@ -58,6 +59,7 @@ struct Transfer {
     long connectTimeoutMs = 0;
     long transferTimeoutMs = 0;
     std::size_t bodyLimit = 0;
+    bool allowPlainHttp = false;
     std::string caFile;
 
     std::unique_ptr<CURL, EasyDeleter> easy;
@@ -85,6 +87,7 @@ struct HttpClient::State {
     double connectTimeout = kDefaultConnectTimeout;
     double transferTimeout = kDefaultTransferTimeout;
     std::size_t bodyLimit = kDefaultBodyLimit;
+    bool allowPlainHttp = false;
     std::string caFile;
 
     CURLM* multi = nullptr;
@@ -194,6 +197,12 @@ bool HttpClient::State::finish(Transfer& t, CURLcode result) {
         }
         if (startsWithHttps(current) && !startsWithHttps(next)) {
             t.response.fail("redirect from https to an insecure address refused");
+            return false;
+        }
+        // The first address passed the rule where it was made; a hop is the service's say
+        // alone, so it passes the same rule here (a password form may ride in the query).
+        if (!isAllowedUrl(next, t.allowPlainHttp)) {
+            t.response.fail("redirect to an address the scheme rule refuses");
             return false;
         }
         ++t.redirects;
@@ -326,6 +335,7 @@ bool HttpClient::send(const std::shared_ptr<HttpRequest>& request) {
     transfer->connectTimeoutMs = toMilliseconds(s.connectTimeout);
     transfer->transferTimeoutMs = toMilliseconds(s.transferTimeout);
     transfer->bodyLimit = s.bodyLimit;
+    transfer->allowPlainHttp = s.allowPlainHttp;
     transfer->caFile = s.caFile;
     if (!s.worker.joinable()) {
         s.multi = curl_multi_init();
@@ -451,6 +461,11 @@ void HttpClient::setTransferTimeout(double seconds) {
 void HttpClient::setBodyLimit(std::size_t bytes) {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->bodyLimit = bytes;
+}
+
+void HttpClient::setAllowPlainHttp(bool allow) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->allowPlainHttp = allow;
 }
 
 void HttpClient::setCaFile(std::string path) {

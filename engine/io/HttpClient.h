@@ -58,6 +58,9 @@ class HttpClient {
     void setConnectTimeout(double seconds);
     void setTransferTimeout(double seconds);
     void setBodyLimit(std::size_t bytes);
+    // Every hop of a redirect obeys the scheme rule of isAllowedUrl (HttpUrlRule.h) with this
+    // switch: plain http only to this machine unless allowed.
+    void setAllowPlainHttp(bool allow);
     // A PEM bundle to trust instead of the system's certificate store; empty restores it.
     void setCaFile(std::string path);
 

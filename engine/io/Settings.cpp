@@ -1,6 +1,9 @@
 #include "engine/io/Settings.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
@@ -93,6 +96,13 @@ bool Settings::open(const std::string& path) {
 }
 
 int Settings::openFile(const std::string& path) {
+    // The user's alone (SQLite gives its journal files the same mode): made so, and an older
+    // file readable to others narrowed.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
     int rc =
         sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {

@@ -60,6 +60,7 @@ constexpr const char* kWrongNewNumber = "您输入新手机号不正确";
 constexpr const char* kChangingNumber = "正在修改手机号中,请稍等......";
 constexpr const char* kNumberChanged = "恭喜您，修改手机号成功！";
 constexpr const char* kChangeRefused = "修改手机号失败！该手机号已经有绑定帐号！";
+constexpr const char* kEnterNewNumberCode = "验证码已发送到新手机号，请输入";
 constexpr const char* kConfirmLogout = "确认注销帐号吗？";
 constexpr const char* kNewCode = "重获验证码";
 
@@ -933,6 +934,13 @@ void UserScene::onHttpRequestModifyPhone(const ServiceAnswer& answer) {
             return;
         case ServiceOutcome::WrongCode:
             setErrorText(w.modifyError, msg::kWrongSmsCode);
+            return;
+        case ServiceOutcome::ConfirmNewNumber:
+            // The new number is bound once the code sent to it comes back with the same press.
+            sms_.requested(modifyNumber_);
+            sms_.received(answer.smsTicket, "");
+            w.clear("textfield_code_modify_phone");
+            setErrorText(w.modifyError, kEnterNewNumberCode);
             return;
         case ServiceOutcome::Rejected:
             showMessage(kChangeRefused);

@@ -547,11 +547,40 @@ std::string UserInterface::modifyUserMobile(const QueryString& q, Answer& answer
         answer.reason = "modifyUserMobile: bad number";
         return "0";
     }
-    // A first number is confirmed by a code sent to it; a change by a code sent to the old.
-    const bool change = !user->mobile.empty();
-    const CodeCheck check =
-        change ? checkCode(q.get("sid"), q.get("code"), "change", user->id, user->mobile)
-               : checkCode(q.get("sid"), q.get("code"), "bind", user->id, mobile);
+    // Asked only once a code has been checked, so the answer is no oracle of numbers.
+    const auto boundElsewhere = [&]() -> const char* {
+        const auto holder = storage_.findUserByMobile(mobile, failed);
+        if (failed) {
+            return kTransient;
+        }
+        if (holder && holder->id != user->id) {
+            answer.reason = "modifyUserMobile: number bound to another account";
+            return "0";
+        }
+        return nullptr;
+    };
+    // A first number is confirmed by the code sent to it. A change is confirmed by a code
+    // sent to the old number and then, before anything is bound, by one sent to the new
+    // number: otherwise anyone could bind a stranger's number to their own account.
+    const std::string& sid = q.get("sid");
+    const std::string& code = q.get("code");
+    CodeCheck check = CodeCheck::Wrong;
+    if (user->mobile.empty()) {
+        check = checkCode(sid, code, "bind", user->id, mobile);
+    } else {
+        check = checkCode(sid, code, "confirm", user->id, mobile);
+        if (check == CodeCheck::Wrong) {
+            check = checkCode(sid, code, "change", user->id, user->mobile);
+            if (check == CodeCheck::Ok) {
+                if (const char* refusal = boundElsewhere()) {
+                    return refusal;
+                }
+                const std::string sent = sendCode(*user, mobile, "confirm", answer);
+                answer.reason = "modifyUserMobile: old number confirmed, code sent to the new";
+                return sent.rfind('S', 0) == 0 ? "2;sid=" + sent : sent;
+            }
+        }
+    }
     if (check == CodeCheck::Wrong) {
         answer.reason = "modifyUserMobile: code wrong or expired";
         return "-7";
@@ -559,13 +588,8 @@ std::string UserInterface::modifyUserMobile(const QueryString& q, Answer& answer
     if (check == CodeCheck::Failed) {
         return kTransient;
     }
-    const auto holder = storage_.findUserByMobile(mobile, failed);
-    if (failed) {
-        return kTransient;
-    }
-    if (holder && holder->id != user->id) {
-        answer.reason = "modifyUserMobile: number bound to another account";
-        return "0";
+    if (const char* refusal = boundElsewhere()) {
+        return refusal;
     }
     if (!storage_.setMobile(user->id, mobile)) {
         answer.reason = "modifyUserMobile: not stored";
@@ -704,15 +728,22 @@ std::string UserInterface::updateMobileCode(const QueryString& q, Answer& answer
         answer.reason = "updateMobileCode: refused for " + purpose;
         return "0";
     }
+    return sendCode(*user, target, purpose, answer);
+}
+
+std::string UserInterface::sendCode(const UserRecord& user, const std::string& target,
+                                    const std::string& purpose, Answer& answer) {
     const std::string numberKey = "n:" + target;
-    const std::string accountKey = "u:" + std::to_string(user->id);
-    if (!smsSent_.allow(numberKey, false) || !smsSent_.allow(accountKey, false)) {
+    const std::string accountKey = "u:" + std::to_string(user.id);
+    // A confirming code follows a code the account has just used; only its number counts.
+    const bool confirming = purpose == "confirm";
+    if (!smsSent_.allow(numberKey, false) || (!confirming && !smsSent_.allow(accountKey, false))) {
         answer.reason = "updateMobileCode: rate limited";
         return "-429";
     }
     SmsCodeRecord record;
     record.ticket = secret_token::newTicket();
-    record.userId = user->id;
+    record.userId = user.id;
     record.mobile = target;
     record.purpose = purpose;
     const std::string code = secret_token::newCode();
@@ -723,7 +754,9 @@ std::string UserInterface::updateMobileCode(const QueryString& q, Answer& answer
         return kTransient;
     }
     smsSent_.recordEvent(numberKey);
-    smsSent_.recordEvent(accountKey);
+    if (!confirming) {
+        smsSent_.recordEvent(accountKey);
+    }
     // The text is the service's own; nothing of the request goes into it.
     const std::string text =
         "\xE3\x80\x90Veltaro\xE3\x80\x91\xE6\x82\xA8\xE7\x9A\x84\xE9\xAA\x8C"

@@ -60,6 +60,9 @@ class UserInterface {
     std::string getEditionApps(const QueryString& q, Answer& answer);
     std::string logout(const QueryString& q, Answer& answer);
     std::string updateMobileCode(const QueryString& q, Answer& answer);
+    // Sends a new code for `purpose` to `target`: the ticket, or "-429" / "-111".
+    std::string sendCode(const UserRecord& user, const std::string& target,
+                         const std::string& purpose, Answer& answer);
 
     // The id of the account that `token` belongs to, when the token is valid.
     std::optional<std::int64_t> tokenUserId(const std::string& token);

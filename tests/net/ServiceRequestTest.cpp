@@ -146,6 +146,14 @@ TEST_F(ServiceRequestTest, EveryOutcomeRowReadsItsBodies) {
         {RequestKind::ModifyUserMobile, {"-111"}, ServiceOutcome::Rejected, "", ""},
         {RequestKind::ModifyUserMobile, {""}, ServiceOutcome::Empty, failed, ""},
         {RequestKind::ModifyUserMobile, {"-7"}, ServiceOutcome::WrongCode, msg::kWrongSmsCode, ""},
+        // Our service's change of number: a code went to the new number, with its ticket.
+        {RequestKind::ModifyUserMobile,
+         {"2;sid=SABCDEFGHJK"},
+         ServiceOutcome::ConfirmNewNumber,
+         msg::kSmsCodeSent,
+         ""},
+        {RequestKind::ModifyUserMobile, {"2;sid=123456"}, ServiceOutcome::Rejected, "", ""},
+        {RequestKind::ModifyUserMobile, {"2"}, ServiceOutcome::Rejected, "", ""},
         // SMS: 6 to 11 bytes carry the code or our service's ticket.
         {RequestKind::UpdateMobileCode, {"12345"}, ServiceOutcome::Rejected, failed, ""},
         {RequestKind::UpdateMobileCode, {"123456"}, ServiceOutcome::Success, msg::kSmsCodeSent, ""},

@@ -184,6 +184,55 @@ TEST(SmsCodes, ParallelGuessesEachUseOneOfTheFiveTriesAndCodesAreKeptHashed) {
         "-7");
 }
 
+// Binding a stranger's number to one's own account once took only a code to one's own.
+TEST(PhoneNumbers, AChangeIsBoundOnlyWithACodeSentToTheNewNumber) {
+    ServiceProcess service({}, true);
+    ASSERT_TRUE(service.running());
+    const int port = service.port();
+    const std::string token = RegisterAccount(port, "nina");
+    const auto sms = [&](const std::string& purpose, const std::string& number) {
+        return Get(port, "/interface/sms?action=updateMobileCode&mobile=" + number + "&app=x&" +
+                             service.signedNow() + "&username=nina&purpose=" + purpose +
+                             "&token=" + token)
+            .body;
+    };
+    int step = 0;
+    const auto change = [&](const std::string& number, const std::string& sid,
+                            const std::string& code) {
+        // Each its own request, not a retry of the one before.
+        return Get(port, UserUrl(SignedAgo(10 * ++step) + "&action=modifyUserMobile" +
+                                 "&username=nina&mobile=" + number + "&token=" + token +
+                                 "&sid=" + sid + "&code=" + code))
+            .body;
+    };
+    const std::string own = "13811110001";
+    const std::string victims = "13922220002";
+    const std::string bindSid = sms("bind", own);
+    ASSERT_EQ(change(own, bindSid, SmsCodesSent(service).back()), "1");
+    service.advanceClock(120);
+
+    const std::string changeSid = sms("change", own);
+    const std::string oldCode = SmsCodesSent(service).back();
+    const std::string confirm = change(victims, changeSid, oldCode);
+    ASSERT_EQ(confirm.rfind("2;sid=S", 0), 0u) << confirm;
+    const std::string confirmSid = confirm.substr(6);
+    // The code went to the new number; the old one is still bound.
+    EXPECT_NE(readAll(service.smsLog()).rfind(victims + " "), std::string::npos);
+    const std::string victimsCode = SmsCodesSent(service).back();
+    const auto bound = [&] {
+        return Get(port, UserUrl(SignedNow() + "&action=getUserInfo&username=nina&token=" + token))
+            .body;
+    };
+    EXPECT_NE(bound().find(own), std::string::npos) << bound();
+    // A guess does not confirm the new number, nor does the used code of the old one.
+    EXPECT_EQ(change(victims, confirmSid, victimsCode == "000000" ? "111111" : "000000"), "-7");
+    EXPECT_EQ(change(victims, changeSid, oldCode), "-7");
+    EXPECT_NE(bound().find(own), std::string::npos);
+    // The new number's code binds it.
+    EXPECT_EQ(change(victims, confirmSid, victimsCode), "1");
+    EXPECT_NE(bound().find(victims), std::string::npos) << bound();
+}
+
 TEST(StaticFiles, SeveralRangesAreRefusedAndOneIsServed) {
     ServiceProcess service;
     ASSERT_TRUE(service.running());

@@ -98,6 +98,19 @@ TEST_F(FileUtilsTest, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
     EXPECT_EQ(names, std::vector<std::string>{"data.bin"});
 }
 
+// The writable folder holds the user's settings, account and keys.
+TEST_F(FileUtilsTest, TheWritableFolderAndWhatIsWrittenThereAreTheUsersAlone) {
+    const std::string folder = writable / "data";
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    ASSERT_TRUE(files.setWritablePath(folder));
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    ASSERT_TRUE(files.writeFileAtomic(folder + "/picture.png", "x"));
+    EXPECT_EQ(fs::status(folder + "/picture.png").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(FileUtilsTest, FailedAtomicWriteKeepsOldContent) {
     std::string target = writable / "keep.txt";
     ASSERT_TRUE(files.writeFileAtomic(target, "old"));

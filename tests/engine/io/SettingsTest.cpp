@@ -65,6 +65,21 @@ TEST_F(SettingsTest, TypedValuesSurviveReopen) {
     EXPECT_EQ(settings.getInt("name", 3), 3);
 }
 
+TEST_F(SettingsTest, TheFileIsTheUsersAlone) {
+    const fs::perms userOnly = fs::perms::owner_read | fs::perms::owner_write;
+    const std::string fresh = dir / "fresh.db";
+    ASSERT_TRUE(settings.open(fresh));
+    settings.setInt("unit", 3);
+    EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all, userOnly);
+    EXPECT_EQ(fs::status(fresh + "-wal").permissions() & fs::perms::all, userOnly);
+    settings.close();
+    // A file an older version left readable to others is narrowed on opening.
+    fs::permissions(fresh, userOnly | fs::perms::group_read | fs::perms::others_read);
+    ASSERT_TRUE(settings.open(fresh));
+    EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all, userOnly);
+    EXPECT_EQ(settings.getInt("unit", 0), 3);
+}
+
 TEST_F(SettingsTest, NotOpenGivesDefaultsAndLogsOnce) {
     std::vector<std::string> lines;
     auto previous = engine::setLogSink([&](const std::string& line) { lines.push_back(line); });

@@ -235,12 +235,23 @@ TEST_F(HttpClientTest, RedirectsNeverLeadFromHttpsToHttpAndStopAfterFive) {
         {"http to https to http", hops(http_, 1, hops(*https_, 1, http_.url("/hello"))), false, ""},
         {"five redirects", hops(http_, 5, "/hello"), true, "hello world"},
         {"six redirects", hops(http_, 6, "/hello"), false, ""},
+        // Plain http elsewhere is refused at every hop, not only after https.
+        {"http to plain http elsewhere", hops(http_, 1, "http://192.0.2.1/hello"), false, ""},
+        {"http to https to plain http elsewhere",
+         hops(http_, 1, hops(*https_, 1, "http://192.0.2.1/hello")), false, ""},
+        {"a hop with a user in the address",
+         hops(http_, 1, "http://user@127.0.0.1:" + std::to_string(http_.port()) + "/hello"), false,
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome outcome = fetch(client_, c.url);
         EXPECT_EQ(outcome.succeeded, c.succeeds) << outcome.error;
         EXPECT_EQ(outcome.body, c.body);
+        if (c.url.find("192.0.2.1") != std::string::npos ||
+            c.url.find("user@") != std::string::npos) {
+            EXPECT_NE(outcome.error.find("refuse"), std::string::npos) << outcome.error;
+        }
     }
     EXPECT_EQ(fetch(client_, hops(http_, 1, https_->url("/hello"))).effectiveUrl,
               https_->url("/hello"));
