@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <getopt.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,59 +31,112 @@ const char kUsage[] =
     "               [--renderer auto|hardware|software]\n"
     "               [--service URL] [--service-url URL] [--feedback-url URL]\n"
     "               [--download-url URL] [--share-url URL] [--home-page-url URL]\n"
-    "               [--allow-plain-http]\n";
+    "               [--allow-plain-http] [--help] [--version]\n";
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string* error) {
+    enum : int {
+        kWindow = 1000,
+        kDataDir,
+        kResources,
+        kOffscreen,
+        kTour,
+        kHeadless,
+        kRenderer,
+        kVersion,
+        kEndpoint,
+        kPlainHttp,
+    };
+    // The endpoint options are checked and applied by the network layer (ParseEndpointArgs);
+    // here they are only known, so that every other option can be refused.
+    static const option kOptions[] = {
+        {"window", required_argument, nullptr, kWindow},
+        {"data-dir", required_argument, nullptr, kDataDir},
+        {"resources", required_argument, nullptr, kResources},
+        {"offscreen", required_argument, nullptr, kOffscreen},
+        {"tour", no_argument, nullptr, kTour},
+        {"headless", no_argument, nullptr, kHeadless},
+        {"renderer", required_argument, nullptr, kRenderer},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, kVersion},
+        {"service", required_argument, nullptr, kEndpoint},
+        {"service-url", required_argument, nullptr, kEndpoint},
+        {"feedback-url", required_argument, nullptr, kEndpoint},
+        {"download-url", required_argument, nullptr, kEndpoint},
+        {"share-url", required_argument, nullptr, kEndpoint},
+        {"home-page-url", required_argument, nullptr, kEndpoint},
+        {"allow-plain-http", no_argument, nullptr, kPlainHttp},
+        {nullptr, 0, nullptr, 0},
+    };
+    std::vector<std::string> words = {"veltaro"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+
     CommandLine line;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string* out) {
-            if (i + 1 >= args.size()) {
-                *error = arg + " needs a value";
-                return false;
-            }
-            *out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--window") {
-            if (!value(&v)) {
+    optind = 0;  // a fresh scan (GNU)
+    opterr = 0;
+    int index = -1;
+    for (int c = 0; (c = getopt_long(argc, argv.data(), ":h", kOptions, &index)) != -1;
+         index = -1) {
+        const std::string value = optarg != nullptr ? optarg : "";
+        switch (c) {
+            case kWindow:
+                if (!parseSize(value, &line.windowWidth, &line.windowHeight)) {
+                    *error = "--window takes WIDTHxHEIGHT, for example 1024x768";
+                    return std::nullopt;
+                }
+                break;
+            case kDataDir:
+                line.dataDir = value;
+                break;
+            case kResources:
+                line.resourcesDir = value;
+                break;
+            case kOffscreen:
+                line.offscreenDir = value;
+                break;
+            case kTour:
+                line.tour = true;
+                break;
+            case kHeadless:
+                line.headless = true;
+                break;
+            case kRenderer:
+                line.renderer = value;
+                if (!engine::RendererChoice::parseRequest(line.renderer)) {
+                    *error = "--renderer takes auto, hardware or software";
+                    return std::nullopt;
+                }
+                break;
+            case 'h':
+                line.help = true;
+                break;
+            case kVersion:
+                line.version = true;
+                break;
+            case kEndpoint:
+                line.rest.push_back(std::string("--") + kOptions[index].name);
+                line.rest.push_back(value);
+                break;
+            case kPlainHttp:
+                line.rest.push_back("--allow-plain-http");
+                break;
+            case ':':
+                *error = std::string(argv[optind - 1]) + " needs a value";
                 return std::nullopt;
-            }
-            if (!parseSize(v, &line.windowWidth, &line.windowHeight)) {
-                *error = "--window takes WIDTHxHEIGHT, for example 1024x768";
+            default:
+                *error = std::string("unknown option ") + argv[optind - 1];
                 return std::nullopt;
-            }
-        } else if (arg == "--data-dir") {
-            if (!value(&line.dataDir)) {
-                return std::nullopt;
-            }
-        } else if (arg == "--resources") {
-            if (!value(&line.resourcesDir)) {
-                return std::nullopt;
-            }
-        } else if (arg == "--offscreen") {
-            if (!value(&line.offscreenDir)) {
-                return std::nullopt;
-            }
-        } else if (arg == "--renderer") {
-            if (!value(&line.renderer)) {
-                return std::nullopt;
-            }
-            if (!engine::RendererChoice::parseRequest(line.renderer)) {
-                *error = "--renderer takes auto, hardware or software";
-                return std::nullopt;
-            }
-        } else if (arg == "--tour") {
-            line.tour = true;
-        } else if (arg == "--headless") {
-            line.headless = true;
-        } else if (arg == "--help" || arg == "-h") {
-            line.help = true;
-        } else {
-            line.rest.push_back(arg);
         }
+    }
+    if (optind < argc) {
+        *error = std::string("unexpected argument ") + argv[optind];
+        return std::nullopt;
     }
     if (line.tour && line.offscreenDir.empty() && !line.headless) {
         *error = "--tour needs --offscreen DIR";

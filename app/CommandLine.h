@@ -15,10 +15,11 @@ struct CommandLine {
     bool headless = false;          // no pixels at all (no SDL)
     std::string renderer = "auto";  // the window's renderer: auto, hardware or software
     bool help = false;              // print the usage and end
-    std::vector<std::string> rest;  // options for later layers (endpoints, ...)
+    bool version = false;           // print the version and end
+    std::vector<std::string> rest;  // the endpoint options, in order, for the network layer
 };
 
-// Parses argv; an error text when an option is malformed.
+// Parses argv; an error text when an option is unknown or malformed.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string* error);
 

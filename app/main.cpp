@@ -128,11 +128,15 @@ int main(int argc, char** argv) {
     std::string error;
     auto line = ParseCommandLine(args, &error);
     if (!line) {
-        std::fprintf(stderr, "veltaro: %s\n", error.c_str());
+        std::fprintf(stderr, "veltaro: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
     if (line->help) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (line->version) {
+        std::printf("veltaro %s\n", VELTARO_VERSION);
         return 0;
     }
 
@@ -143,9 +147,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "veltaro: %s\n", error.c_str());
         return 2;
     }
-    for (const std::string& unknown : endpoints->unused) {
-        std::fprintf(stderr, "veltaro: unknown option %s ignored\n", unknown.c_str());
-    }
+
     SetServiceEndpoints(endpoints->endpoints);
 
     engine::FileUtils& files = engine::FileUtils::instance();

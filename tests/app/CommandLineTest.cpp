@@ -28,4 +28,35 @@ TEST(CommandLineTest, ARendererNameItDoesNotKnowIsAnError) {
     }
 }
 
+TEST(CommandLineTest, EveryOptionIsKnownOrRefused) {
+    std::string error;
+    auto line = ParseCommandLine(
+        {"--window", "1920x1080", "--service", "http://127.0.0.1:1", "--allow-plain-http",
+         "--share-url=https://s.example", "--tour", "--headless", "--version"},
+        &error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->windowWidth, 1920);
+    EXPECT_TRUE(line->version);
+    EXPECT_EQ(line->rest,
+              (std::vector<std::string>{"--service", "http://127.0.0.1:1", "--allow-plain-http",
+                                        "--share-url", "https://s.example"}));
+    EXPECT_TRUE(ParseCommandLine({"-h"}, &error)->help);
+
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } refused[] = {
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"--window"}, "--window needs a value"},
+        {{"--headless", "stray"}, "unexpected argument stray"},
+        {{"--service"}, "--service needs a value"},
+        {{"-x"}, "unknown option -x"},
+    };
+    for (const auto& r : refused) {
+        error.clear();
+        EXPECT_FALSE(ParseCommandLine(r.args, &error)) << r.says;
+        EXPECT_EQ(error, r.says);
+    }
+}
+
 }  // namespace
