@@ -28,12 +28,16 @@ enum Option : int {
     kTestClockFile,
     kConfig,
     kHelp,
+    kDatabase,
+    kCodeKeyFile,
 };
 
 const option kOptions[] = {
     {"listen", required_argument, nullptr, kListen},
     {"port", required_argument, nullptr, kPort},
     {"data-dir", required_argument, nullptr, kDataDir},
+    {"database", required_argument, nullptr, kDatabase},
+    {"code-key-file", required_argument, nullptr, kCodeKeyFile},
     {"content-dir", required_argument, nullptr, kContentDir},
     {"sms-log", required_argument, nullptr, kSmsLog},
     {"public-url", required_argument, nullptr, kPublicUrl},
@@ -110,6 +114,7 @@ std::string CommandLineUsage() {
            "       [--sms-log FILE] [--public-url URL] [--tls-cert FILE --tls-key FILE]\n"
            "       [--header-timeout SECONDS] [--max-connections-per-address N] [--threads N]\n"
            "       [--max-concurrent-hashes N] [--trusted-proxy ADDR]...\n"
+           "       [--database postgresql://...] [--code-key-file FILE]\n"
            "       [--log-level error|warning|info] [--config FILE] [--help]\n"
            "       [--fast-hash-for-tests] [--test-verified-openid-prefix PREFIX]\n";
 }
@@ -158,6 +163,16 @@ std::optional<ServiceOptions> ParseCommandLine(const std::vector<std::string>& a
                 break;
             case kDataDir:
                 options.dataDir = value;
+                break;
+            case kDatabase:
+                if (value.rfind("postgresql://", 0) != 0 && value.rfind("postgres://", 0) != 0) {
+                    error = "--database takes a postgresql:// address";
+                    return std::nullopt;
+                }
+                options.database = value;
+                break;
+            case kCodeKeyFile:
+                options.codeKeyFile = value;
                 break;
             case kContentDir:
                 options.contentDir = value;
@@ -248,6 +263,9 @@ std::optional<ServiceOptions> ParseCommandLine(const std::vector<std::string>& a
     if (options.tlsCert.empty() != options.tlsKey.empty()) {
         error = "--tls-cert and --tls-key go together";
         return std::nullopt;
+    }
+    if (options.codeKeyFile.empty()) {
+        options.codeKeyFile = options.dataDir + "/sms-code.key";
     }
     if (options.smsLog.empty()) {
         options.smsLog = options.dataDir + "/sms.log";

@@ -11,10 +11,12 @@
 #include <ctime>
 
 #include "server/lib/GuardedServer.h"
+#include "server/lib/PostgresStorage.h"
 #include "server/lib/PrefixOpenIdVerifier.h"
 #include "server/lib/SecretToken.h"
 #include "server/lib/ServiceLog.h"
 #include "server/lib/ShareLandingPage.h"
+#include "server/lib/SqliteStorage.h"
 
 namespace {
 
@@ -88,7 +90,11 @@ std::unique_ptr<HttpService> HttpService::create(const ServiceOptions& options,
     std::unique_ptr<HttpService> service(new HttpService());
     service->options_ = options;
     ::mkdir(options.dataDir.c_str(), 0700);
-    service->storage_ = SqliteStorage::open(options.dataDir + "/veltaro-service.db", error);
+    if (options.database.empty()) {
+        service->storage_ = SqliteStorage::open(options.dataDir + "/veltaro-service.db", error);
+    } else {
+        service->storage_ = PostgresStorage::open(options.database, error);
+    }
     if (!service->storage_) {
         error = "database: " + error;
         return nullptr;
@@ -100,7 +106,7 @@ std::unique_ptr<HttpService> HttpService::create(const ServiceOptions& options,
     }
     service->content_ = std::make_unique<ContentStore>(std::move(*content));
     service->clock_ = std::make_unique<ServiceClock>(options.testClockFile);
-    const auto codeKey = secret_token::loadOrCreateKey(options.dataDir + "/sms-code.key", error);
+    const auto codeKey = secret_token::loadOrCreateKey(options.codeKeyFile, error);
     if (!codeKey) {
         error = "key: " + error;
         return nullptr;

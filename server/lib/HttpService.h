@@ -12,7 +12,7 @@
 #include "server/lib/PasswordHasher.h"
 #include "server/lib/ServiceClock.h"
 #include "server/lib/ServiceOptions.h"
-#include "server/lib/SqliteStorage.h"
+#include "server/lib/Storage.h"
 #include "server/lib/UserInterface.h"
 
 // The whole service: storage, content, the routes on an HTTP(S) server, the access log.
@@ -36,7 +36,7 @@ class HttpService {
 
     ServiceOptions options_;
     std::unique_ptr<ServiceClock> clock_;
-    std::unique_ptr<SqliteStorage> storage_;
+    std::unique_ptr<Storage> storage_;
     std::unique_ptr<ContentStore> content_;
     std::unique_ptr<PasswordHasher> hasher_;
     std::unique_ptr<FileSmsSink> sms_;

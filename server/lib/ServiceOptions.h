@@ -9,6 +9,12 @@ struct ServiceOptions {
     std::string listenAddress = "127.0.0.1";
     int port = 8765;
     std::string dataDir;
+    // Empty: SQLite in the data folder; else a PostgreSQL URI ("postgresql://...") that
+    // several processes share.
+    std::string database;
+    // The key of the SMS code digests (empty: <data dir>/sms-code.key); processes sharing
+    // one database need the same one.
+    std::string codeKeyFile;
     std::string contentDir;
     std::string smsLog;     // empty: <data dir>/sms.log
     std::string publicUrl;  // empty: http://<listen>:<port>

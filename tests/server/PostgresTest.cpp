@@ -1,0 +1,94 @@
+// The service on PostgreSQL: the same answers as on SQLite, and several processes sharing
+// one database.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PostgresServer.h"
+#include "ServiceTestSupport.h"
+
+namespace {
+
+class OnPostgres : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(postgres.running()) << postgres.problem(); }
+    PostgresServer postgres;
+};
+
+std::string smsUrl(const std::string& name, const std::string& number, const std::string& token) {
+    return "/interface/sms?action=updateMobileCode&mobile=" + number + "&app=x&" + SignedNow() +
+           "&username=" + name + "&purpose=bind&token=" + token;
+}
+
+std::string bindUrl(const std::string& name, const std::string& number, const std::string& token,
+                    const std::string& sid, const std::string& code) {
+    return UserUrl(SignedNow() + "&action=modifyUserMobile&username=" + name + "&mobile=" + number +
+                   "&token=" + token + "&sid=" + sid + "&code=" + code);
+}
+
+TEST_F(OnPostgres, AccountsPointsAndCodesAnswerAsOnSqlite) {
+    ServiceProcess service({"--database", postgres.uri()});
+    ASSERT_TRUE(service.running());
+    const int port = service.port();
+    const std::string token = RegisterAccount(port, "Pavel");
+    ASSERT_EQ(token.size(), 52u);
+    EXPECT_EQ(Get(port, RegisterUrl("pavel", "secret1")).body, "-3");
+    EXPECT_EQ(TokenOf(Get(port, LoginUrl("Pavel", "secret1")).body).size(), 52u);
+    EXPECT_EQ(Get(port, LoginUrl("Pavel", "wrong")).body, "0");
+
+    EXPECT_EQ(Get(port, ScoreUrl("Pavel", "study", "7-5-1", token)).body,
+              "{\"code\":1,\"score\":50}");
+    EXPECT_EQ(Get(port, ScoreUrl("Pavel", "study", "7-5-1", token, SignedAgo(30))).body,
+              "{\"code\":0}");
+    EXPECT_EQ(Get(port, ScoreUrl("Pavel", "sign", "", token)).body, "{\"code\":1,\"score\":10}");
+
+    const std::string sid = Get(port, smsUrl("Pavel", "13855550000", token)).body;
+    ASSERT_EQ(sid.size(), 11u) << sid;
+    const std::string code = SmsCodesSent(service).back();
+    EXPECT_EQ(Get(port, bindUrl("Pavel", "13855550000", token, sid,
+                                code == "000000" ? "111111" : "000000"))
+                  .body,
+              "-7");
+    EXPECT_EQ(Get(port, bindUrl("Pavel", "13855550000", token, sid, code)).body, "1");
+
+    const std::string info =
+        Get(port, UserUrl(SignedNow() + "&action=getUserInfo&username=Pavel&token=" + token)).body;
+    EXPECT_NE(info.find("\"score\":60"), std::string::npos) << info;
+    EXPECT_NE(info.find("\"signCount\":1"), std::string::npos) << info;
+    EXPECT_NE(info.find("13855550000"), std::string::npos) << info;
+    EXPECT_EQ(Get(port, UserUrl(SignedNow() + "&action=logout&token=" + token)).body, "1");
+    EXPECT_EQ(Get(port, ScoreUrl("Pavel", "study", "7-5-2", token)).body, "{\"code\":-1}");
+}
+
+TEST_F(OnPostgres, TwoProcessesShareAccountsTokensAndCodes) {
+    ServiceProcess first({"--database", postgres.uri()});
+    ASSERT_TRUE(first.running());
+    ServiceProcess second(
+        {"--database", postgres.uri(), "--code-key-file", first.dir() + "/data/sms-code.key"});
+    ASSERT_TRUE(second.running());
+    const std::string token = RegisterAccount(first.port(), "quinn");
+    ASSERT_EQ(token.size(), 52u);
+    // Registered on one, known to the other; a login on one, its token good on the other.
+    EXPECT_EQ(Get(second.port(), RegisterUrl("quinn", "secret1")).body, "-3");
+    const std::string other = TokenOf(Get(second.port(), LoginUrl("quinn", "secret1")).body);
+    ASSERT_EQ(other.size(), 52u);
+    const std::string info =
+        Get(first.port(),
+            UserUrl(SignedNow() + "&action=getUserInfo&username=quinn&token=" + other))
+            .body;
+    EXPECT_NE(info.find("\"score\":"), std::string::npos) << info;
+    // A code asked for on one is checked on the other.
+    const std::string sid = Get(first.port(), smsUrl("quinn", "13766660000", token)).body;
+    ASSERT_EQ(sid.size(), 11u) << sid;
+    EXPECT_EQ(
+        Get(second.port(), bindUrl("quinn", "13766660000", other, sid, SmsCodesSent(first).back()))
+            .body,
+        "1");
+    // Points are given once whichever process is asked.
+    EXPECT_EQ(Get(first.port(), ScoreUrl("quinn", "test", "7-5-1", token)).body,
+              "{\"code\":1,\"score\":50}");
+    EXPECT_EQ(Get(second.port(), ScoreUrl("quinn", "test", "7-5-1", other)).body, "{\"code\":0}");
+}
+
+}  // namespace
