@@ -22,6 +22,9 @@ namespace {
 constexpr const char* kUnitQuery = "select * from word where SME=?1 and CA=?2;";
 constexpr const char* kExampleQuery = "select * from word where Word=?1;";
 constexpr const char* kCurriculumQuery = "select * from curriculum where ID=?1;";
+constexpr const char* kHasUnitTitlesQuery =
+    "select * from sqlite_master where type='table' and name='unit';";
+constexpr const char* kUnitTitleQuery = "select * from unit where SME=?1 and CA=?2;";
 constexpr size_t kMaxSoundName = 511;
 
 std::unique_ptr<SQLData>& instance() {
@@ -176,6 +179,21 @@ std::vector<std::vector<SWord>> readUnits(Statement& units, const std::string& c
     }
     units.reset();
     return result;
+}
+
+// Unit themes came after the rest of the word file: a file without their table loads as
+// before, with untitled units, and without a log line for the missing table.
+std::vector<std::string> readUnitTitles(sqlite3* db, const std::string& code, int count) {
+    std::vector<std::string> titles;
+    Statement hasTable(db, kHasUnitTitlesQuery);
+    if (!hasTable.step()) {
+        return titles;
+    }
+    Statement title(db, kUnitTitleQuery);
+    for (int unit = 1; unit <= count; ++unit) {
+        titles.push_back(title.reset().bind(1, code).bind(2, unit).step() ? title.text(3) : "");
+    }
+    return titles;
 }
 
 const SWord& noWord() {
@@ -367,6 +385,8 @@ void SQLData::LoadSQLData() {
         downUnits = readUnits(units, downCode, downUnitCount, makeWord);
         examples.reset();
     }
+    upUnitTitles = readUnitTitles(wordDb.get(), upCode, static_cast<int>(upUnits.size()));
+    downUnitTitles = readUnitTitles(wordDb.get(), downCode, static_cast<int>(downUnits.size()));
     wordRead.reset();
 
     LoadTestHearingData();
@@ -458,6 +478,11 @@ const std::vector<std::vector<SWord>>& SQLData::currentHearingUnits() const {
 
 int SQLData::currentUnitCount() const {
     return isUpBook ? upUnitCount : downUnitCount;
+}
+
+std::string SQLData::getUnitTitle(bool up, int unit) const {
+    const std::vector<std::string>& titles = up ? upUnitTitles : downUnitTitles;
+    return unit >= 0 && static_cast<size_t>(unit) < titles.size() ? titles[unit] : "";
 }
 
 int SQLData::getBookUpUnitWordNum(int unit) const {

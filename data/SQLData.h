@@ -24,6 +24,8 @@ class SQLData : public AccountData {
     // it is not there yet. Null (and a log line) when it cannot be opened.
     static DatabaseHandle OpenDB(const std::string& name);
 
+    // The theme of unit `unit` (0-based) of a volume, "" when the word file names none.
+    std::string getUnitTitle(bool up, int unit) const;
     int getBookUpUnitWordNum(int unit) const;
     int getBookDownUnitWordNum(int unit) const;
     // Word i of the second unit (unit index 1) of that volume.
@@ -87,6 +89,8 @@ class SQLData : public AccountData {
     std::vector<std::vector<SWord>> downUnits;
     std::vector<std::vector<SWord>> upHearingUnits;
     std::vector<std::vector<SWord>> downHearingUnits;
+    std::vector<std::string> upUnitTitles;
+    std::vector<std::string> downUnitTitles;
     std::vector<SWord> currentWords;
     std::vector<SWord> currentHearingWords;
     std::string currentUnitName;

@@ -36,6 +36,15 @@ constexpr engine::Color4B kBackground{228, 242, 245, 255};
 constexpr engine::Color4B kUnitLabelColour{141, 84, 19, 255};
 constexpr engine::Color4B kWordNumColour{0, 0, 0, 255};
 constexpr engine::Size kLabelBox{240, 160};
+// The unit's theme fills the card between the plaque and the word-count badge.
+constexpr char kTitleFont[] = "MSYH.ttf";
+constexpr engine::Color4B kTitleColour{142, 55, 22, 255};
+constexpr engine::Size kPadTitleBox{330, 110};
+constexpr engine::Size kPhoneTitleBox{300, 96};
+// Below the button's middle, in half screen heights (the phone card is drawn at its own
+// scale, so its offset is its own).
+constexpr float kPadTitleDrop = 0.078f;
+constexpr float kPhoneTitleDrop = 0.111f;
 
 constexpr int kLayoutZOrder = 1;
 constexpr int kPointZOrder = 5;
@@ -252,6 +261,19 @@ void UnitMap::addUnit(engine::Layout& page, int i) {
     UnitNumPoint(i, fx, fy);
     label->setPosition(cx * fx, cy * fy);
     page.addChild(label, kUnitLabelZOrder);
+
+    const std::string title = data_->getUnitTitle(shownUp_, i);
+    if (!title.empty()) {
+        auto theme = engine::Text::create(title, kTitleFont, pad ? 40.0f : 30.0f);
+        theme->setName("unit_title_" + number);
+        theme->setTextAreaSize(pad ? kPadTitleBox : kPhoneTitleBox);
+        theme->setTextHorizontalAlignment(engine::TextHAlignment::Center);
+        theme->setTextVerticalAlignment(engine::TextVAlignment::Center);
+        theme->setTextColor(kTitleColour);
+        UnitPoint(i, fx, fy);
+        theme->setPosition(cx * fx, cy * (fy - (pad ? kPadTitleDrop : kPhoneTitleDrop)));
+        page.addChild(theme, kUnitLabelZOrder);
+    }
 
     const int words = shownUp_ ? data_->getBookUpUnitWordNum(i) : data_->getBookDownUnitWordNum(i);
     auto count = engine::Text::create(std::to_string(words), kLabelFont, 32.0f);

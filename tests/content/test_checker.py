@@ -45,8 +45,18 @@ MUTATIONS = [
     ("too few listening sentences", "volume-up.txt", r"listen: Colour it brown\.\nchinese: 把它涂成棕色。\n", "", "at least 4"),
     ("too few words", "volume-up.txt", r"word: brown\n(.+\n){4}\nword: pink\n(.+\n){4}\nword: purple\n(.+\n){4}", "", "7 words, a unit has"),
     ("unit numbers out of order", "volume-down.txt", r"unit: 3 Toys", "unit: 4 Toys", "was due"),
-    ("same listening sound twice", "volume-down.txt", r"listen: This is for you\.", "listen: This is my family.", "sounds like"),
-    ("word spoken under another's file", "volume-down.txt", r"word: toy\n", "word: Cap\n", "sounds like"),
+    ("same listening sound twice", "volume-down.txt", r"listen: Yes, she is\.", "listen: This is my family.", "sounds like"),
+    ("word spoken under another's file", "volume-down.txt", r"word: toy\n", "word: Fish\n", "sounds like"),
+    ("two words of a unit share a meaning", "volume-up.txt", r"meaning: int\. 拜拜（口语）", "meaning: int. 再见（口语）", "shares the meaning '再见'"),
+    ("a meaning term shared in the unit", "volume-down.txt", r"meaning: n\. 爸爸（口语）", "meaning: n. 父亲；爸爸", "shares the meaning '父亲'"),
+    ("the same meaning in another unit", "volume-down.txt", r"meaning: n\. 家庭；家人", "meaning: n. 家；家庭", "elsewhere in the book"),
+    ("a name without its pronunciation", "names.txt", r"name: Zhang\nphonetic: .*\n", "", "'Zhang' has no pronunciation"),
+    ("a name block without its phonetic", "names.txt", r"phonetic: /wuː/\n", "", "holds 'name' and 'phonetic'"),
+    ("a unit without its title", "volume-up.txt", r"unit: 2 My School Bag", "unit: 2", "unit title"),
+    ("a unit title too long for its card", "volume-up.txt", r"unit: 2 My School Bag", "unit: 2 My Very Big School Bag", "unit title"),
+    ("a word with a capital letter", "volume-up.txt", r"word: pen\n", "word: Pen\n", "must be written small"),
+    ("a phrase in small letters", "volume-up.txt", r"word: Thank you\n", "word: thank you\n", "must start with a capital"),
+    ("a phrase without its stress", "volume-up.txt", r"/naɪs tə ˈmiːt juː/", "/naɪs tə miːt juː/", "needs a stress mark"),
     ("overlapping translations", "volume-up.txt", r"translation: 这支铅笔很长。", "translation: 我有一支红色的钢笔", "overlap"),
     ("forbidden series title", "book.txt", r"series: .*", "series: 新概念英语青少版", "must not contain"),
     ("missing book number", "book.txt", r"book: 7\n", "", "missing 'book'"),
@@ -100,8 +110,11 @@ class CheckerRefuses(unittest.TestCase):
         self.assertEqual(textbook._check_unit_duplicates(unit), [])
 
     def test_repeated_meaning_is_refused(self):
-        unit = textbook.Unit(1, "", [make_word("dad", "n. 爸爸", "一"), make_word("father", "n. 爸爸", "二")])
-        self.assertTrue(any("same meaning" in p for p in textbook._check_unit_duplicates(unit)))
+        # A note in brackets does not make a meaning another one.
+        unit = textbook.Unit(1, "", [make_word("dad", "n. 爸爸（口语）", "一"), make_word("father", "n. 父亲；爸爸", "二")])
+        self.assertTrue(any("shares the meaning '爸爸'" in p for p in textbook._check_unit_duplicates(unit)))
+        unit.words[1].meaning = "n. 父亲&爸爸"
+        self.assertEqual(textbook._check_unit_duplicates(unit), [])
 
 
 class CheckerWantsEverySound(unittest.TestCase):
@@ -130,7 +143,7 @@ class CheckerWantsEverySound(unittest.TestCase):
         self.assertEqual(listen, "listen/what`s_your_name`.mp3")
         cases = [
             ("listening sentence never spoken", listen, None, "no recording listen/what`s_your_name`.mp3"),
-            ("example never spoken", "lijusound/o/o'clock1.mp3", None, "no recording lijusound/o/o'clock1.mp3"),
+            ("example never spoken", "lijusound/i/i'm_fine1.mp3", None, "no recording lijusound/i/i'm_fine1.mp3"),
             ("word recording is text", "sound/i/ice_cream.mp3", b"not a sound" * 200, "is no MP3"),
             ("word recording is empty", "sound/g/good_morning.mp3", b"", "is no MP3"),
             ("effect missing", "select_false7.mp3", None, "effect select_false7.mp3 missing"),

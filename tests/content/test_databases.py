@@ -78,7 +78,7 @@ class Databases(unittest.TestCase):
         up = int(row[3])
         for name in ("%s.db" % row[2], "%sl.db" % row[2]):
             db = self.open(name)
-            for cid, title, units in ((up, "三年级上册", 6), (up + 1, "三年级下册", 9)):
+            for cid, title, units in ((up, "三年级上册", 8), (up + 1, "三年级下册", 8)):
                 with self.subTest(file=name, volume=title):
                     found = rows(db, "select * from curriculum where ID='%d';" % cid)
                     self.assertEqual(len(found), 1)
@@ -112,6 +112,19 @@ class Databases(unittest.TestCase):
             self.assertEqual(after, [], "rows beyond the last unit")
         self.assertGreaterEqual(total, 150)
 
+    def test_unit_titles_read_back_by_volume_and_unit(self):
+        number = self.book_ids()[2]
+        words = self.open("%s.db" % number)
+        for volume in self.book.volumes:
+            code = rows(words, "select * from curriculum where ID=?", volume.curriculum_id)[0][1]
+            for unit in volume.units:
+                found = rows(words, "select * from unit where SME=? and CA=?", code, str(unit.number))
+                with self.subTest(volume=volume.title, unit=unit.number):
+                    self.assertEqual(len(found), 1)
+                    self.assertEqual(found[0][3], unit.title)
+        up_code = rows(words, "select * from curriculum where ID=?", self.book.volumes[0].curriculum_id)[0][1]
+        self.assertEqual(rows(words, "select * from unit where SME=? and CA='1'", up_code)[0][3], "Hello!")
+
     def test_new_word_book_finds_every_word_by_format(self):
         number = self.book_ids()[2]
         words = self.open("%s.db" % number)
@@ -124,7 +137,7 @@ class Databases(unittest.TestCase):
                 # Adding to the book decodes and cuts the example: it must survive that.
                 example = rows(liju, "select * from word where Word=?", w.word)[0][3]
                 self.assertEqual(cut(decode(example)), example)
-        self.assertEqual(len(rows(words, "select * from word where Format=?", "o'clock")), 1)
+        self.assertEqual(len(rows(words, "select * from word where Format=?", "I'm fine")), 1)
 
     def test_listening_sentences_read_back_from_base64(self):
         number = self.book_ids()[2]

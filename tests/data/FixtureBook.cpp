@@ -124,6 +124,17 @@ bool FixtureBook::write(const std::string& dir) const {
         };
         volume(upCode, upUnits);
         volume(downCode, downUnits);
+        if (!upUnitTitles.empty() || !downUnitTitles.empty()) {
+            w.exec("CREATE TABLE unit (ID INTEGER PRIMARY KEY, SME TEXT, CA TEXT, Title TEXT);");
+            auto titles = [&](const std::string& code, const std::vector<std::string>& list) {
+                for (size_t u = 0; u < list.size(); ++u) {
+                    w.row("INSERT INTO unit (SME, CA, Title) VALUES (?1, ?2, ?3);",
+                          {code, std::to_string(u + 1), list[u]});
+                }
+            };
+            titles(upCode, upUnitTitles);
+            titles(downCode, downUnitTitles);
+        }
         ok = ok && w.ok();
     }
     std::error_code ec;

@@ -37,6 +37,9 @@ struct FixtureBook {
     std::vector<std::vector<FixtureListening>> upListening;
     std::vector<std::vector<FixtureListening>> downListening;
     std::vector<FixtureExample> examples;
+    // Unit themes; with none given the word file has no unit table, as older files do.
+    std::vector<std::string> upUnitTitles;
+    std::vector<std::string> downUnitTitles;
     bool writeListeningFile = true;
     bool writeExampleFile = true;
     // Indexes on the looked-up columns, as a packaged book has them.

@@ -163,6 +163,32 @@ TEST_F(SQLDataLoad, NoPackageLeavesAnEmptyBookAndALogLine) {
     EXPECT_FALSE(fs::exists(env.writableDir() + "/ovra.db"));
 }
 
+TEST_F(SQLDataLoad, AWordFileWithoutUnitTitlesLoadsUntitledUnits) {
+    ASSERT_TRUE(env.package(FixtureBook::small()));
+    LogCapture log;
+    SQLData data;
+    ASSERT_EQ(data.upUnits.size(), 3u);
+    EXPECT_EQ(data.getUnitTitle(true, 0), "");
+    EXPECT_EQ(data.getUnitTitle(false, 1), "");
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+TEST_F(SQLDataLoad, UnitTitlesAreReadByVolumeAndUnit) {
+    FixtureBook book = FixtureBook::small();
+    // An empty title leaves its unit untitled; the others keep theirs.
+    book.upUnitTitles = {"Hello!", "", "Let's Eat!"};
+    book.downUnitTitles = {"My Family"};
+    ASSERT_TRUE(env.package(book));
+    SQLData data;
+    EXPECT_EQ(data.getUnitTitle(true, 0), "Hello!");
+    EXPECT_EQ(data.getUnitTitle(true, 1), "");
+    EXPECT_EQ(data.getUnitTitle(true, 2), "Let's Eat!");
+    EXPECT_EQ(data.getUnitTitle(false, 0), "My Family");
+    EXPECT_EQ(data.getUnitTitle(false, 1), "");
+    EXPECT_EQ(data.getUnitTitle(true, 3), "");
+    EXPECT_EQ(data.getUnitTitle(true, -1), "");
+}
+
 TEST_F(SQLDataLoad, MissingRowsStopLoadingWhereTheyAre) {
     FixtureBook book = FixtureBook::small();
     ASSERT_TRUE(env.package(book));

@@ -717,16 +717,12 @@ def unit_card(phone, pressed):
                 4 * k))
     for i, c in enumerate(["#FF6F5E", "#FFD23F", "#5DB82A"]):
         d.add(star(w / 2 + (i - 1) * 58 * k, fy + 42 * k, (22 if i == 1 else 18) * k, c, sw=3 * k))
-    # An open book with Aa Bb between the plaque and the bottom, left of the badge.
-    bcx, by = w / 2 - 40 * k, (ly + 50 * k + fy + fh) / 2 + 4 * k
-    bw, bh = 84 * k, 44 * k
-    for side in (-1, 1):
-        d.add(path(f"M{f(bcx)} {f(by - bh)} Q {f(bcx + side * bw * 0.5)} {f(by - bh * 1.45)} "
-                   f"{f(bcx + side * bw)} {f(by - bh)} L{f(bcx + side * bw)} {f(by + bh)} "
-                   f"Q {f(bcx + side * bw * 0.5)} {f(by + bh * 0.55)} {f(bcx)} {f(by + bh)} Z",
-                   "#FFFFFF", OUTLINE, 5 * k))
-    d.add(text(bcx - bw * 0.5, by + 14 * k, "Aa", 40 * k, "#2F9CEB", font="DejaVu Sans"))
-    d.add(text(bcx + bw * 0.5, by + 14 * k, "Bb", 40 * k, "#FF6F5E", font="DejaVu Sans"))
+    # The space between the plaque and the bottom is the scene's: it writes the unit's
+    # theme there. A dotted line under it, like a writing line in an exercise book.
+    line_y = (ly + 50 * k + fy + fh) / 2 + 58 * k
+    d.add(f'<line x1="{f(x0 + 40 * k)}" y1="{f(line_y)}" x2="{f(w / 2 + badge_dx - 56 * k)}" '
+          f'y2="{f(line_y)}" stroke="#F0C98A" stroke-width="{f(4 * k)}" stroke-linecap="round" '
+          f'stroke-dasharray="{f(2 * k)} {f(12 * k)}" />')
     bx, bby = w / 2 + badge_dx, h / 2 + badge_dy
     d.add(circle(bx, bby, 42 * k, "#FFFFFF", OUTLINE, 5 * k))
     d.add(circle(bx, bby, 35 * k, "none", "#8ED8FF", 4 * k))

@@ -53,6 +53,13 @@ CREATE TABLE word (
 );
 CREATE INDEX word_unit ON word (SME, CA);
 CREATE INDEX word_format ON word (Format);
+CREATE TABLE unit (
+  ID INTEGER PRIMARY KEY,  -- 0: row order
+  SME TEXT NOT NULL,       -- 1: volume code
+  CA TEXT NOT NULL,        -- 2: unit number as text, 1-based
+  Title TEXT NOT NULL      -- 3: the unit's theme ("Hello!"), UTF-8, shown under its label
+);
+CREATE INDEX unit_volume ON unit (SME, CA);
 """
 
 LISTEN_WORD_SCHEMA = """
@@ -104,6 +111,8 @@ def _fill_book_words(db, book):
     for volume in book.volumes:
         code = textbook.encode_text(volume.title)
         for unit in volume.units:
+            db.execute("INSERT INTO unit (SME, CA, Title) VALUES (?, ?, ?)",
+                       (code, str(unit.number), unit.title))
             for position, w in enumerate(unit.words, start=1):
                 db.execute(
                     "INSERT INTO word (SME, Format, CA, Position, Meaning, Speech, Phonetic)"

@@ -30,6 +30,9 @@ MAX_WORD_BYTES = 24
 MAX_SENTENCE_BYTES = 120
 
 WORDS_PER_UNIT = (8, 12)
+# A unit's theme is shown under its label on the unit card, in two lines at most.
+MAX_UNIT_TITLE = 18
+UNIT_TITLE_RE = re.compile(r"^[A-Z][A-Za-z' ]*[A-Za-z!?]$")
 MIN_LISTEN_PER_UNIT = 4
 
 # Phonetic symbols the phonetic font draws (besides ':' and '`', which the program makes of
@@ -40,6 +43,11 @@ STRESS = "ˈ"
 LENGTH = "ː"
 # Only these vowels are long in the transcription the textbook uses.
 LONG_VOWELS = set("iɑɔuɜ")
+
+# Words that keep their capital letter wherever they stand; every other single word is
+# written small, and a phrase (part of speech "phr.") starts with a capital as it is said
+# on its own ("Good morning", "Thank you", "How many").
+ALWAYS_CAPITAL = {"Miss", "Mr", "Mrs", "I", "I'm", "New", "Year", "English", "TV"}
 
 WORD_RE = re.compile(r"^[A-Za-z][A-Za-z' -]*[A-Za-z]$|^[A-Za-z]$")
 SENTENCE_RE = re.compile(r"^[A-Z][A-Za-z0-9 ,.!?'-]*[.!?]$")
@@ -72,6 +80,16 @@ class Listen:
 
 
 @dataclass
+class Name:
+    """A person's name met in a sentence, with the pronunciation the voice must use (the
+    voice would read a Chinese name such as Zhang by English spelling rules)."""
+
+    name: str
+    phonetic: str
+    where: str = ""
+
+
+@dataclass
 class Unit:
     number: int
     title: str
@@ -94,6 +112,7 @@ class Book:
     number: int
     up_id: int
     volumes: list = field(default_factory=list)
+    names: list = field(default_factory=list)
 
     @property
     def down_id(self):
@@ -220,10 +239,25 @@ def read_book(content_dir):
         book.volumes.append(
             _read_volume(os.path.join(content_dir, name), name, book.up_id + index, problems)
         )
+    book.names = _read_names(os.path.join(content_dir, "names.txt"), problems)
     problems += check_book(book)
     if problems:
         raise ContentError("\n".join(problems))
     return book
+
+
+def _read_names(path, problems):
+    names = []
+    if not os.path.exists(path):
+        return names
+    for start, block, keys, block_problems in _blocks(path):
+        where = "names.txt:%d" % start
+        problems += ["names.txt " + p for p in block_problems]
+        if keys != ["name", "phonetic"] or not all(block.values()):
+            problems.append("%s: a name block holds 'name' and 'phonetic'" % where)
+            continue
+        names.append(Name(block["name"], block["phonetic"], where))
+    return names
 
 
 def _read_volume(path, name, curriculum_id, problems):
@@ -328,6 +362,14 @@ def check_word(w):
     where = w.where
     if not WORD_RE.match(w.word) or "  " in w.word:
         problems.append("%s: word %r may hold only letters, single spaces, ' and -" % (where, w.word))
+    first = w.word.split(" ")[0]
+    if w.part_of_speech == "phr.":
+        if not w.word[:1].isupper():
+            problems.append("%s: phrase %r must start with a capital letter" % (where, w.word))
+    elif w.word[:1].isupper() and first not in ALWAYS_CAPITAL:
+        problems.append("%s: word %r must be written small" % (where, w.word))
+    if " " in w.word and STRESS not in w.phonetic:
+        problems.append("%s: phrase %r needs a stress mark on its main word" % (where, w.word))
     if len(w.word.encode()) > MAX_WORD_BYTES:
         problems.append("%s: word %r is longer than %d bytes" % (where, w.word, MAX_WORD_BYTES))
     problems += ["%s: %s" % (where, p) for p in check_phonetic(w.phonetic)]
@@ -375,6 +417,8 @@ def check_unit(volume, unit, expected_number):
     problems = []
     if unit.number != expected_number:
         problems.append("%s: unit %d where unit %d was due" % (where, unit.number, expected_number))
+    if not UNIT_TITLE_RE.match(unit.title) or len(unit.title) > MAX_UNIT_TITLE or "  " in unit.title:
+        problems.append("%s: unit title %r must be plain English of at most %d letters" % (where, unit.title, MAX_UNIT_TITLE))
     low, high = WORDS_PER_UNIT
     if not low <= len(unit.words) <= high:
         problems.append("%s: %d words, a unit has %d to %d" % (where, len(unit.words), low, high))
@@ -409,16 +453,81 @@ def _check_unit_duplicates(unit):
         for other in unit.words[i + 1 :]:
             if w.translation in other.translation or other.translation in w.translation:
                 problems.append("%s: translation of %r and %r overlap" % (other.where, w.word, other.word))
-    meanings = {}
-    for w in unit.words:
-        m = cut_meaning(w.meaning)
-        if m in meanings:
-            problems.append("%s: %r has the same meaning as %r" % (w.where, w.word, meanings[m]))
-        meanings[m] = w.word
+    # The choices of a question are the meanings of the unit's words: two words that share
+    # a meaning term would make a question with two right answers.
+    problems += _shared_terms(unit.words, "in the unit")
     for i, item in enumerate(unit.listens):
         for other in unit.listens[:i]:
             if item.sentence in other.sentence and item.chinese in other.chinese:
                 problems.append("%s: listening sentence %r repeats %r" % (item.where, item.sentence, other.sentence))
+    return problems
+
+
+def meaning_terms(meaning):
+    """The terms a child reads in a shown meaning: the part of speech dropped, notes in
+    full-width brackets dropped, split at the full-width semicolon."""
+    shown = cut_meaning(meaning).split(" ", 1)[-1]
+    shown = re.sub("（[^）]*）", "", shown)
+    return {t.strip() for t in shown.split("；") if t.strip()}
+
+
+def _shared_terms(words, scope):
+    problems = []
+    owners = {}
+    for w in words:
+        for term in sorted(meaning_terms(w.meaning)):
+            if term in owners and owners[term].word != w.word:
+                problems.append("%s: %r shares the meaning %r with %r %s"
+                                % (w.where, w.word, term, owners[term].word, scope))
+            owners.setdefault(term, w)
+    return problems
+
+
+_SENTENCE_WORDS_RE = re.compile(r"[A-Za-z][A-Za-z']*")
+
+
+def _names_used(book):
+    """(name, where) for every capitalised word inside a sentence that is not a word of
+    the book or one that is always written with a capital."""
+    vocabulary = {part.lower() for w in book.all_words() for part in w.word.split(" ")}
+    listed = {n.name for n in book.names}
+    items = [(w.example, w.where) for w in book.all_words()]
+    items += [(item.sentence, item.where) for item in book.all_listens()]
+    for text, where in items:
+        for sentence in re.split(r"(?<=[.!?]) +", text):
+            yield from _names_in(sentence, where, vocabulary, listed)
+
+
+def _names_in(sentence, where, vocabulary, listed):
+        tokens = _SENTENCE_WORDS_RE.findall(sentence)
+        for i, token in enumerate(tokens):
+            if not token[0].isupper() or token in ALWAYS_CAPITAL:
+                continue
+            if token.lower() in vocabulary and token not in listed:
+                continue
+            # The first word of a sentence is capitalised anyway; it is a name only when
+            # the book lists it as one.
+            if i == 0 and token not in listed:
+                continue
+            yield token, where
+
+
+def check_names(book):
+    problems = []
+    seen = set()
+    for n in book.names:
+        if n.name in seen:
+            problems.append("%s: name %r given twice" % (n.where, n.name))
+        seen.add(n.name)
+        if not re.fullmatch(r"[A-Z][a-z]+", n.name):
+            problems.append("%s: name %r must be one capitalised word" % (n.where, n.name))
+        problems += ["%s: %s" % (n.where, p) for p in check_phonetic(n.phonetic)]
+    missing = {}
+    for token, where in _names_used(book):
+        if token not in seen:
+            missing.setdefault(token, where)
+    for token, where in sorted(missing.items()):
+        problems.append("%s: the name %r has no pronunciation in names.txt" % (where, token))
     return problems
 
 
@@ -440,6 +549,9 @@ def check_book(book):
             problems.append("%s: no units" % volume.where)
         for number, unit in enumerate(volume.units, start=1):
             problems += check_unit(volume, unit, number)
+    # The new-word book gathers words of every unit and draws its choices from them.
+    problems += _shared_terms(list(book.all_words()), "elsewhere in the book (both can meet in the new-word book)")
+    problems += check_names(book)
     # Sound files share folders across the whole book, and liju.db holds one example per
     # word: a name may be used once.
     for kind, items, path_of in (

@@ -48,6 +48,15 @@ UnitMap* openMap(SceneStage& stage) {
     return runningMap(stage);
 }
 
+// The book's volumes fit one page each; a ninth down unit (a copy of the first) gives the
+// map a second page to turn to.
+void addNinthDownUnit(SQLData* data) {
+    while (data->downUnits.size() < 9) {
+        data->downUnits.push_back(data->downUnits.front());
+    }
+    data->downUnitCount = 9;
+}
+
 int unitButtonsOn(engine::Layout* page) {
     int count = 0;
     for (const auto& child : page->getChildren()) {
@@ -165,7 +174,7 @@ TEST(CheckPointSceneTest, LabelsCountsAndPlacesFollowTheUnit) {
                   std::to_string(data->getBookDownUnitWordNum(i)))
             << "unit " << i + 1;
     }
-    EXPECT_EQ(textOf(stage, "unit_word_num_10"), "0") << "the book has 9 units of words";
+    EXPECT_EQ(textOf(stage, "unit_word_num_10"), "0") << "the book has 8 units of words";
 
     // Unit 6 is the second card of the lower row.
     const float cx = 1024;
@@ -183,6 +192,15 @@ TEST(CheckPointSceneTest, LabelsCountsAndPlacesFollowTheUnit) {
     EXPECT_FLOAT_EQ(stage.find("unit_word_num_6")->getPositionX(), (0.49f + 0.45f) * cx);
     EXPECT_FLOAT_EQ(stage.find("unit_word_num_6")->getPositionY(), 0.4f * cy);
     EXPECT_FLOAT_EQ(stage.find("unit_word_num_1")->getPositionY(), 1.087f * cy);
+
+    // Each unit's theme from the word file stands under its label; a unit the book does
+    // not have has none.
+    EXPECT_EQ(textOf(stage, "unit_title_1"), "My Family");
+    EXPECT_EQ(textOf(stage, "unit_title_8"), "At Home");
+    EXPECT_EQ(stage.find("unit_title_9"), nullptr);
+    ASSERT_NE(stage.find("unit_title_6"), nullptr);
+    EXPECT_FLOAT_EQ(stage.find("unit_title_6")->getPositionX(), (0.33f + 0.45f) * cx);
+    EXPECT_LT(stage.find("unit_title_6")->getPositionY(), 0.63f * cy);
 }
 
 struct DeviceCase {
@@ -214,6 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, CheckPointDeviceTest,
 
 TEST(CheckPointSceneTest, LoadsBehindTheVeilAndRebuildsTwoSecondsAfterASwitch) {
     SceneStage stage;
+    addNinthDownUnit(GetSQLData());
     stage.run(CheckPointScene::createScene());
     UnitMap* map = runningMap(stage);
     ASSERT_NE(map, nullptr);
@@ -229,7 +248,7 @@ TEST(CheckPointSceneTest, LoadsBehindTheVeilAndRebuildsTwoSecondsAfterASwitch) {
     EXPECT_TRUE(stage.isVisible("downbook_button"));
     EXPECT_FALSE(stage.isVisible("upbook_button"));
     EXPECT_FALSE(stage.isVisible("downbook_select_image"));
-    EXPECT_EQ(map->getPageView()->getPages().size(), 1u) << "the up book has 6 units";
+    EXPECT_EQ(map->getPageView()->getPages().size(), 1u) << "the up book has 8 units";
 
     const int before = clicks();
     ASSERT_TRUE(stage.tap("downbook_button"));
@@ -253,6 +272,7 @@ TEST(CheckPointSceneTest, EachVolumeKeepsItsOwnPageAndEachMapItsOwnKeys) {
     SceneStage stage;
     SQLData* data = GetSQLData();
     data->upUnitCount = 12;  // two pages on the up book too
+    addNinthDownUnit(data);
     UnitMap* map = openMap(stage);
     ASSERT_TRUE(stage.tap("downbook_button"));
     stage.advance(2.1);
@@ -303,6 +323,7 @@ TEST(CheckPointSceneTest, EachVolumeKeepsItsOwnPageAndEachMapItsOwnKeys) {
 TEST(CheckPointSceneTest, AStoredPageBeyondTheVolumeShowsItsLastPage) {
     SceneStage stage;
     SQLData* data = GetSQLData();
+    addNinthDownUnit(data);
     data->setUpDownData(false);
     data->setBookPageViewPos(5, "down-CheckPointScene");
     UnitMap* map = openMap(stage);
@@ -313,6 +334,7 @@ TEST(CheckPointSceneTest, AStoredPageBeyondTheVolumeShowsItsLastPage) {
 
 TEST(CheckPointSceneTest, TheVolumeLastShownIsShownAgainAfterARestart) {
     SceneStage stage;
+    addNinthDownUnit(GetSQLData());
     openMap(stage);
     ASSERT_TRUE(stage.tap("downbook_button"));
     stage.advance(2.1);
@@ -324,6 +346,7 @@ TEST(CheckPointSceneTest, TheVolumeLastShownIsShownAgainAfterARestart) {
     ASSERT_TRUE(engine::Settings::instance().open(engine::FileUtils::instance().writablePath() +
                                                   "settings.db"));
     GetSQLData()->deviceClass = stage.device().displayClass;
+    addNinthDownUnit(GetSQLData());
 
     UnitMap* map = openMap(stage);
     ASSERT_NE(map, nullptr);
@@ -336,6 +359,7 @@ TEST(CheckPointSceneTest, TheVolumeLastShownIsShownAgainAfterARestart) {
 TEST(CheckPointSceneTest, AUnitButtonMakesItsUnitCurrentAndOpensLearning) {
     SceneStage stage;
     SQLData* data = GetSQLData();
+    addNinthDownUnit(data);
     data->setUpDownData(false);
     data->setBookPageViewPos(1, "down-CheckPointScene");
     openMap(stage);
