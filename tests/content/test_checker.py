@@ -117,6 +117,22 @@ class CheckerRefuses(unittest.TestCase):
         self.assertEqual(textbook._check_unit_duplicates(unit), [])
 
 
+class CheckerWantsEveryPicture(unittest.TestCase):
+    def test_the_art_has_a_picture_of_every_word(self):
+        book = textbook.read_book(CONTENT)
+        self.assertEqual(check_content.check_pictures(book, os.path.join(ROOT, "resources", "art", "svg")), [])
+
+    def test_a_word_without_its_picture_is_refused(self):
+        book = textbook.read_book(CONTENT)
+        with tempfile.TemporaryDirectory(prefix="veltaro-art-") as art:
+            for w in book.all_words():
+                if w.word != "I'm fine":
+                    open(os.path.join(art, textbook.picture_name(w.word) + ".svg"), "w").close()
+            problems = check_content.check(CONTENT, art=art)
+        self.assertEqual(len(problems), 1, problems)
+        self.assertIn("no picture word_im_fine.svg", problems[0])
+
+
 class CheckerWantsEverySound(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="veltaro-sounds-")

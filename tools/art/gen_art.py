@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import word_pictures  # noqa: E402
 from mascot import owl, sparkles  # noqa: E402
 from svgkit import (CANDY, GREEN, LOADING, OUTLINE, RED, SCENE, UNIT_BROWN, Doc,  # noqa: E402
                     candy_circle, candy_rect, caption, circle, ellipse, f, fit_size, group, path,
@@ -334,9 +335,12 @@ def message_box_pictures():
     for frame in range(12):
         d = Doc(1100, 700)
         d.add(window(d, 10, 40, 1080, 650, header="拖一拖"))
-        d.add(text(550, 190, "按住正确答案，拖到上面的方框里", 46, OUTLINE, weight="normal"))
+        # The word the answer is for, with its picture, then what to do.
+        d.add(word_pictures.glyph_at("🍎", "red", 380, 132, 70))
+        d.add(text(560, 158, "apple", 64, "#1A68AD", font="DejaVu Sans"))
+        d.add(text(550, 214, "把它的意思拖到方框里", 38, OUTLINE, weight="normal"))
         # Drop box.
-        bx, by, bw, bh = 330, 230, 440, 120
+        bx, by, bw, bh = 330, 236, 440, 120
         d.add(rrect(bx, by, bw, bh, 30, "#FFFFFF", "#2F9CEB", 6, extra='stroke-dasharray="22 14"'))
         # Frames 1-8 drag the card from its place into the box, 9-12 celebrate.
         t = min(frame / 7.0, 1.0)
@@ -824,9 +828,14 @@ def unit_pictures():
                        ("TestResult_pet_50", "cheerup")]:
         d = Doc(400, 400)
         if pose == "cheer":
-            d.add(owl(d, 200, 262, 1.1, wings=(160, 160), eyes="happy", beak="open"))
-            d.add(icon("trophy", 200, 48, 84, "#FFD23F"))
-            d.add(sparkles(200, 250, 175, n=7, phase=0.3, size=18))
+            # The owl lifts a big trophy beside it; the stars stay in the sky above them,
+            # clear of both and inside the picture.
+            d.add(owl(d, 150, 248, 0.92, wings=(160, 40), eyes="happy", beak="open"))
+            d.add(icon("trophy", 298, 250, 190, "#FFD23F", sw=7))
+            for x, y, r, c in [(48, 52, 20, "#FF6FA8"), (170, 34, 16, "#2F9CEB"),
+                               (262, 62, 24, "#FFD23F"), (360, 40, 16, "#FF6FA8"),
+                               (372, 132, 14, "#2F9CEB")]:
+                d.add(star(x, y, r, c, OUTLINE, 2.5))
         elif pose == "happy":
             d.add(owl(d, 200, 230, 1.2, wings=(130, 20), eyes="wink", beak="open"))
             d.add(star(330, 90, 34, "#FFD23F"), star(70, 120, 24, "#FF6FA8"))
@@ -865,6 +874,7 @@ def main():
     home_pictures()
     account_pictures()
     unit_pictures()
+    word_pictures.make(pic)
     for phone in (False, True):
         w, h = PHONE if phone else PAD
         home_background(w, h, phone)

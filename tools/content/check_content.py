@@ -2,12 +2,13 @@
 """Refuses textbook content the program could not use.
 
     check_content.py --content resources/content [--public <built public dir>]
+                     [--art resources/art/svg]
 
 Checks the content files (every field present, no word twice in a unit, phonetics between
 slashes with the stress and length marks where they belong, Chinese inside GB2312, texts
 within the loader's limits, nothing a test question or a game would mistake for another)
-and, with --public, that the sound pipeline produced every recording the program will
-look for, and every effect. Exits 1 listing every problem.
+with --art, that every word has its picture, and, with --public, that the sound pipeline
+produced every recording the program will look for, and every effect. Exits 1 listing every problem.
 """
 
 import argparse
@@ -57,21 +58,33 @@ def check_sounds(book, public):
     return problems
 
 
-def check(content, public=None):
+def check_pictures(book, art):
+    """Every word has its picture among the art's sources (word card and meaning choice)."""
+    problems = []
+    for w in book.all_words():
+        name = textbook.picture_name(w.word) + ".svg"
+        if not os.path.isfile(os.path.join(art, name)):
+            problems.append("%s: no picture %s of %r" % (w.where, name, w.word))
+    return problems
+
+
+def check(content, public=None, art=None):
     """Every problem found, as lines; empty when the content is sound."""
     try:
         book = textbook.read_book(content)
     except textbook.ContentError as e:
         return str(e).split("\n")
-    return check_sounds(book, public) if public else []
+    problems = check_pictures(book, art) if art else []
+    return problems + (check_sounds(book, public) if public else [])
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--content", required=True)
     parser.add_argument("--public")
+    parser.add_argument("--art", help="the folder of the pictures' sources (resources/art/svg)")
     args = parser.parse_args()
-    problems = check(args.content, args.public)
+    problems = check(args.content, args.public, args.art)
     if problems:
         print("textbook content refused (%d problems):" % len(problems))
         for p in problems:

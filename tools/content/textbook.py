@@ -139,6 +139,12 @@ class Book:
 # ---- names and encodings the program uses --------------------------------------------
 
 
+def picture_name(text):
+    """The picture of a word (without .png): its text in small letters, spaces as '_',
+    apostrophes left out ("I'm fine" → word_im_fine)."""
+    return "word_" + text.lower().replace(" ", "_").replace("'", "")
+
+
 def word_sound_path(text):
     name = text.replace(" ", "_").lower()
     return "sound/%s/%s.mp3" % (name[0], name)
