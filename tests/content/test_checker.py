@@ -56,6 +56,7 @@ MUTATIONS = [
     ("a unit title too long for its card", "volume-up.txt", r"unit: 2 My School Bag", "unit: 2 My Very Big School Bag", "unit title"),
     ("a word with a capital letter", "volume-up.txt", r"word: pen\n", "word: Pen\n", "must be written small"),
     ("a phrase in small letters", "volume-up.txt", r"word: Thank you\n", "word: thank you\n", "must start with a capital"),
+    ("a phrase with a transcription of too few words", "volume-up.txt", r"/aɪm ˈfaɪn/", "/aɪmˈfaɪn/", "one part for each"),
     ("a phrase without its stress", "volume-up.txt", r"/naɪs tə ˈmiːt juː/", "/naɪs tə miːt juː/", "needs a stress mark"),
     ("overlapping translations", "volume-up.txt", r"translation: 这支铅笔很长。", "translation: 我有一支红色的钢笔", "overlap"),
     ("forbidden series title", "book.txt", r"series: .*", "series: 新概念英语青少版", "must not contain"),

@@ -2,11 +2,13 @@
 """Compiles the authored textbook into the four packaged word databases.
 
     build_databases.py --content resources/content --out <public dir> [--jobs <tsv>]
+                       [--lexicon <tsv>]
 
 Writes ovra.db, <book>.db, <book>l.db and liju.db into the output folder (each built
 under a temporary name and moved into place, so a failed run leaves the old files), and,
 with --jobs, the list of recordings the speech step must produce (text, then path under
-the output folder, tab-separated).
+the output folder, tab-separated), and with --lexicon the book's own pronunciations (a
+spoken word, then its IPA) that the voice is to use.
 
 The program reads every table with "select *" and addresses columns by position, so the
 column order below is the file format; the names are those its queries use (ID, SME, CA,
@@ -160,8 +162,16 @@ def build(book, out):
 
 
 def write_jobs(book, path):
+    _write_if_changed(path, "".join("%s\t%s\n" % job for job in textbook.sound_jobs(book)))
+
+
+def write_lexicon(book, path):
+    lexicon = textbook.pronunciations(book)
+    _write_if_changed(path, "".join("%s\t%s\n" % (t, lexicon[t]) for t in sorted(lexicon)))
+
+
+def _write_if_changed(path, text):
     # Left untouched when nothing changed, so the speech step is not woken for nothing.
-    text = "".join("%s\t%s\n" % job for job in textbook.sound_jobs(book))
     if os.path.exists(path):
         with open(path, encoding="utf-8") as f:
             if f.read() == text:
@@ -177,6 +187,7 @@ def main():
     parser.add_argument("--content", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--jobs")
+    parser.add_argument("--lexicon")
     args = parser.parse_args()
     try:
         book = textbook.read_book(args.content)
@@ -186,6 +197,8 @@ def main():
     build(book, args.out)
     if args.jobs:
         write_jobs(book, args.jobs)
+    if args.lexicon:
+        write_lexicon(book, args.lexicon)
     print("wrote %s: book %d (key %s), %d words, %d listening sentences"
           % (args.out, book.number, book.key, sum(1 for _ in book.all_words()),
              sum(1 for _ in book.all_listens())))

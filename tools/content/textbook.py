@@ -160,6 +160,27 @@ def listen_sound_path(text):
     return "listen/%s.mp3" % name
 
 
+def speech_tokens(text):
+    """The words of an English text as the voice looks them up: small letters, an
+    apostrophe inside a word kept, hyphens and punctuation as breaks."""
+    return re.findall(r"[a-z]+(?:'[a-z]+)?", text.lower().replace("-", " "))
+
+
+def pronunciations(book):
+    """{spoken word: IPA without slashes} of every word of the book and every name: the
+    voice says these as the cards print them. A phrase pairs its words with the words of
+    its transcription."""
+    lexicon = {}
+    for item, phonetic in [(w.word, w.phonetic) for w in book.all_words()] + \
+            [(n.name, n.phonetic) for n in book.names]:
+        parts = phonetic.strip("/").split()
+        words = speech_tokens(item)
+        if len(parts) == len(words):
+            for token, ipa in zip(words, parts):
+                lexicon.setdefault(token, ipa)
+    return lexicon
+
+
 def encode_text(text):
     """GBK bytes with every non-ASCII byte written as '|' and two capital hex digits."""
     out = []
@@ -374,6 +395,8 @@ def check_word(w):
             problems.append("%s: phrase %r must start with a capital letter" % (where, w.word))
     elif w.word[:1].isupper() and first not in ALWAYS_CAPITAL:
         problems.append("%s: word %r must be written small" % (where, w.word))
+    if len(speech_tokens(w.word)) != len(w.phonetic.strip("/").split()):
+        problems.append("%s: the transcription of %r needs one part for each of its words" % (where, w.word))
     if " " in w.word and STRESS not in w.phonetic:
         problems.append("%s: phrase %r needs a stress mark on its main word" % (where, w.word))
     if len(w.word.encode()) > MAX_WORD_BYTES:

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Speaks every word, example and listening sentence of the textbook into MP3 files.
 
-    synthesize.py --jobs jobs.tsv --out <public dir> --cache <dir> [-j N] [--stamp FILE]
+    synthesize.py --jobs jobs.tsv --out <public dir> --cache <dir> [--lexicon lexicon.tsv]
+                  [-j N] [--stamp FILE]
 
 jobs.tsv holds "text<TAB>path under --out" lines (written by the database tool). A
 recording is kept in the cache under a digest of its text and of everything that shapes
@@ -22,6 +23,7 @@ import tempfile
 sys.dont_write_bytecode = True  # keep the source tree free of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import levels  # noqa: E402
+import pronounce  # noqa: E402
 import voices  # noqa: E402
 
 SPEECH_FOLDERS = ("sound", "lijusound", "listen")
@@ -32,7 +34,7 @@ RECIPE_VERSION = "1"
 
 def _recipe():
     parts = [RECIPE_VERSION.encode()]
-    for module in (voices, levels):
+    for module in (voices, levels, pronounce):
         with open(module.__file__, "rb") as f:
             parts.append(f.read())
     return b"\n".join(parts)
@@ -41,18 +43,21 @@ def _recipe():
 RECIPE = _recipe()
 
 
-def _digest(text):
-    return hashlib.sha1(RECIPE + b"\n" + text.encode("utf-8")).hexdigest()
+def _digest(text, lexicon):
+    # The book's pronunciations of the text's words shape its sound as much as the text.
+    used = voices.lexicon_for(text, lexicon)
+    said = "".join("\n%s %s" % (t, used[t]) for t in sorted(used))
+    return hashlib.sha1(RECIPE + b"\n" + (text + said).encode("utf-8")).hexdigest()
 
 
-def _speak(text, cached):
+def _speak(text, cached, lexicon):
     with tempfile.TemporaryDirectory(prefix="veltaro-speech-") as tmp:
         raw = os.path.join(tmp, "raw.wav")
         done = os.path.join(tmp, "done.wav")
         level = os.path.join(tmp, "level.wav")
-        voices.synthesise(voices.CHOSEN, text, raw)
+        voices.synthesise(voices.CHOSEN, text, raw, lexicon)
         voices.finish(raw, done)
-        levels.level(done, level, voices.SPEECH_RMS_DB)
+        levels.level(done, level, voices.SPEECH_RMS_DB, speech=True)
         part = cached + ".part"
         levels.encode_mp3(level, part)
         os.replace(part, cached)
@@ -84,6 +89,7 @@ def main():
     parser.add_argument("--jobs", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--cache", required=True)
+    parser.add_argument("--lexicon", help="the book's pronunciations: word<TAB>IPA lines")
     parser.add_argument("-j", type=int, default=len(os.sched_getaffinity(0)) or 2)
     parser.add_argument("--stamp")
     args = parser.parse_args()
@@ -92,15 +98,16 @@ def main():
         print("speech: %s needs %s" % (voices.CHOSEN, voices.VOICES[voices.CHOSEN][0]), file=sys.stderr)
         return 1
     jobs = read_jobs(args.jobs)
+    lexicon = voices.read_lexicon(args.lexicon) if args.lexicon else {}
     os.makedirs(args.cache, exist_ok=True)
 
     wanted = {}
     for text, target in jobs:
-        wanted.setdefault(_digest(text), text)
+        wanted.setdefault(_digest(text, lexicon), text)
     missing = {d: t for d, t in wanted.items() if not os.path.exists(os.path.join(args.cache, d + ".mp3"))}
     failures = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.j)) as pool:
-        futures = {pool.submit(_speak, t, os.path.join(args.cache, d + ".mp3")): t for d, t in missing.items()}
+        futures = {pool.submit(_speak, t, os.path.join(args.cache, d + ".mp3"), lexicon): t for d, t in missing.items()}
         for future in concurrent.futures.as_completed(futures):
             try:
                 future.result()
@@ -112,7 +119,7 @@ def main():
 
     placed = set()
     for text, target in jobs:
-        cached = os.path.join(args.cache, _digest(text) + ".mp3")
+        cached = os.path.join(args.cache, _digest(text, lexicon) + ".mp3")
         path = os.path.join(args.out, target)
         placed.add(os.path.normpath(path))
         if not os.path.exists(path) or os.path.getsize(path) != os.path.getsize(cached) \

@@ -8,23 +8,25 @@ the candidates (docs/content.md keeps the figures).
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pronounce  # noqa: E402
+
 # Festival's HTS voice of the CMU Arctic speaker "slt": the most natural of the Debian
-# voices, a calm female voice. Stretched a little, because children follow slower speech,
-# and given a small lift around 3 kHz where consonants live.
+# voices and the best understood, a calm female voice. Stretched a little, because children
+# follow slower speech. It says the book's words and names from their transcriptions
+# (pronounce.py), so its accent is the British one the cards print.
 CHOSEN = "festival-slt"
 
-# Sox effects applied to every raw recording: cut the hum and hiss bands, lift the
-# consonants, trim the silence around the speech and leave a little air before and after;
-# the compand keeps loud and soft syllables close together. levels.level() then brings
-# every file to the same loudness.
+# Sox effects applied to every raw recording: trim the silence around the speech, leave a
+# little air before and after, and make it 22.05 kHz mono. Nothing more: measured with a
+# recogniser, every further treatment (a consonant lift, band limits, compression) made the
+# words harder to tell apart (docs/content.md). levels.level() then brings every file to
+# the same loudness of its speech.
 FINISH = [
-    "highpass", "90", "lowpass", "7500",
-    "equalizer", "3000", "1.2q", "+3",
     "silence", "1", "0.02", "0.3%", "reverse", "silence", "1", "0.02", "0.3%", "reverse",
-    "gain", "-n", "-3",
-    "compand", "0.01,0.25", "-60,-60,-30,-18,-10,-9,0,-6", "0", "-90", "0.05",
     "pad", "0.12", "0.25",
     "rate", "-v", "22050",
     "channels", "1",
@@ -32,31 +34,57 @@ FINISH = [
 SPEECH_RMS_DB = -18.0
 
 
+# The words of a sentence that are not the book's own come from the voice's American
+# dictionary; this rule after its lexicon makes them non-rhotic like the book's: an r sounds
+# only before a vowel ("Where are" keeps its linking r, "for", "your", "Mr" lose theirs), and
+# an unstressed r-coloured vowel becomes ə. A stressed ɜː keeps its colour: the voice has
+# no other vowel for it.
+NON_RHOTIC = """
+(define (veltaro_non_rhotic utt)
+  (mapcar
+   (lambda (seg)
+     (cond
+      ((and (string-equal (item.name seg) "r")
+            (not (string-equal (item.feat seg "n.ph_vc") "+")))
+       (item.delete seg))
+      ((and (string-equal (item.name seg) "er")
+            (string-equal (item.feat seg "R:SylStructure.parent.stress") "0"))
+       (item.set_name seg "ax"))))
+   (utt.relation.items utt 'Segment))
+  utt)
+(set! postlex_rules_hooks (append postlex_rules_hooks (list veltaro_non_rhotic)))
+"""
+
+
 def _festival(voice, setting):
-    def run(text, wav):
-        with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False, encoding="ascii") as f:
-            f.write(text + "\n")
-            txt = f.name
-        try:
-            subprocess.run(
-                ["text2wave", "-eval", "(%s)" % voice,
-                 "-eval", setting,
-                 txt, "-o", wav],
-                check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        finally:
-            os.unlink(txt)
+    def run(text, wav, lexicon=None):
+        with tempfile.TemporaryDirectory(prefix="veltaro-festival-") as tmp:
+            txt = os.path.join(tmp, "text.txt")
+            with open(txt, "w", encoding="ascii") as f:
+                f.write(text + "\n")
+            command = ["text2wave", "-eval", "(%s)" % voice, "-eval", setting]
+            # The book's own pronunciations go into the voice's lexicon after the voice
+            # has chosen it, so they win over its dictionary.
+            entries = [pronounce.festival_entry(token, ipa) for token, ipa in
+                       sorted(lexicon_for(text, lexicon or {}).items())]
+            scm = os.path.join(tmp, "book.scm")
+            with open(scm, "w", encoding="utf-8") as f:
+                f.write(NON_RHOTIC + "\n".join(entries) + "\n")
+            command += ["-eval", scm]
+            subprocess.run(command + [txt, "-o", wav],
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     return run
 
 
 def _flite(voice):
-    def run(text, wav):
+    def run(text, wav, lexicon=None):
         subprocess.run(["flite", "-voice", voice, "-t", text, "-o", wav], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     return run
 
 
 def _espeak(voice, speed):
-    def run(text, wav):
+    def run(text, wav, lexicon=None):
         subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-w", wav, text], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     return run
@@ -83,8 +111,25 @@ def available(name):
     return shutil.which(VOICES[name][0]) is not None
 
 
-def synthesise(name, text, wav):
-    VOICES[name][1](text, wav)
+def synthesise(name, text, wav, lexicon=None):
+    """Speaks text into wav; lexicon ({token: IPA}) gives the pronunciations of the book's
+    words and names to the voices that take them (Festival's)."""
+    VOICES[name][1](text, wav, lexicon)
+
+
+def lexicon_for(text, lexicon):
+    """The entries of the lexicon that a text uses."""
+    return {t: lexicon[t] for t in pronounce.tokens(text) if t in lexicon}
+
+
+def read_lexicon(path):
+    lexicon = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            token, sep, ipa = line.rstrip("\n").partition("\t")
+            if sep and token and ipa:
+                lexicon[token] = ipa
+    return lexicon
 
 
 def finish(raw_wav, out_wav):
