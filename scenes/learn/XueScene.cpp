@@ -29,6 +29,7 @@
 #include "scenes/home/PlaceholderScene.h"
 #include "scenes/learn/CheckPointScene.h"
 #include "scenes/learn/NewWordScene.h"
+#include "scenes/learn/WordPicture.h"
 
 namespace {
 
@@ -303,6 +304,9 @@ bool XueScene::loadCardScreen() {
     exampleText_ = Widget::requireWidgetAs<engine::Text>(r, "gl_english", kCardLayout);
     exampleMeaningText_ = Widget::requireWidgetAs<engine::Text>(r, "gl_ch", kCardLayout);
     addPhoneticLabel(screen, true);
+    // Under the sound button, right of the meaning: the card's widgets keep their places.
+    cardPicture_ = WordPicture::attach(screen.english ? screen.english->getParent() : nullptr,
+                                       "word_picture", 0.86f, 0.57f, 0.7f);
     return true;
 }
 
@@ -320,6 +324,8 @@ bool XueScene::loadMeaningScreen() {
     screen.english = Widget::requireWidgetAs<engine::Text>(r, "english_label", kMeaningLayout);
     addPhoneticLabel(screen, false);
     screen.dropBox = Widget::requireWidget(r, "select_box_button", kMeaningLayout);
+    // Left of the drop box, clear of the options below and the win picture on the right.
+    meaningPicture_ = WordPicture::attach(r, "word_picture", 0.16f, 0.6f, 0.72f);
     wireOption(1, 0, "select1_button", "select1_label", kMeaningLayout);
     wireOption(1, 1, "select2_button", "select2_label", kMeaningLayout);
     wireOption(1, 2, "select3_button", "select3_label", kMeaningLayout);
@@ -547,6 +553,7 @@ void XueScene::UpdateXueScene1() {
     if (exampleMeaningText_) {
         exampleMeaningText_->setString(word.exampleMeaning);
     }
+    WordPicture::show(cardPicture_, word.word);
     data_->playSoundEnglish(word.word);
     UpdateNewWord();
 }
@@ -582,6 +589,7 @@ void XueScene::UpdateXueScene2() {
     }
     setPhonetic(screen, word.phonetic);
     std::string texts[4];
+    WordPicture::show(meaningPicture_, word.word);
     data_->setSelectedSubject(index, word.meaning, texts[0], texts[1], texts[2], texts[3]);
     fillOptions(screen, texts);
 }

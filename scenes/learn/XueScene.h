@@ -16,6 +16,7 @@ class SQLData;
 
 namespace engine {
 class Button;
+class ImageView;
 class Label;
 class Scene;
 class Text;
@@ -99,6 +100,10 @@ class XueScene : public LoginLayer {
     engine::Widget* getMeaningLayout() const { return screens_[1].root; }
     engine::Widget* getWordChoiceLayout() const { return screens_[2].root; }
     engine::Widget* getSpellingLayout() const { return screens_[3].root; }
+    // The word's picture on the word card (0) or the meaning choice (1).
+    engine::ImageView* getWordPicture(int screen) const {
+        return screen == 0 ? cardPicture_ : screen == 1 ? meaningPicture_ : nullptr;
+    }
     engine::Button* getMemoryButton() const { return memoryButton_; }
     engine::Button* getPromptButton() const { return promptButton_; }
     engine::Button* getNextWordButton() const { return nextWordButton_; }
@@ -208,4 +213,7 @@ class XueScene : public LoginLayer {
     engine::Text* petLabel_ = nullptr;
     engine::Text* exampleText_ = nullptr;
     engine::Text* exampleMeaningText_ = nullptr;
+    // The word's picture on the word card and on the meaning choice.
+    engine::ImageView* cardPicture_ = nullptr;
+    engine::ImageView* meaningPicture_ = nullptr;
 };

@@ -52,6 +52,7 @@ MUTATIONS = [
     ("the same meaning in another unit", "volume-down.txt", r"meaning: n\. 家庭；家人", "meaning: n. 家；家庭", "elsewhere in the book"),
     ("a name without its pronunciation", "names.txt", r"name: Zhang\nphonetic: .*\n", "", "'Zhang' has no pronunciation"),
     ("a name block without its phonetic", "names.txt", r"phonetic: /wuː/\n", "", "holds 'name' and 'phonetic'"),
+    ("a meaning too wide for an option card", "volume-up.txt", r"meaning: int\. 嗨（打招呼）", "meaning: int. 嗨（熟人间打招呼）", "too wide"),
     ("a unit without its title", "volume-up.txt", r"unit: 2 My School Bag", "unit: 2", "unit title"),
     ("a unit title too long for its card", "volume-up.txt", r"unit: 2 My School Bag", "unit: 2 My Very Big School Bag", "unit title"),
     ("a word with a capital letter", "volume-up.txt", r"word: pen\n", "word: Pen\n", "must be written small"),

@@ -28,6 +28,9 @@ MAX_UTF8 = 511
 # small font, but not beyond this.
 MAX_WORD_BYTES = 24
 MAX_SENTENCE_BYTES = 120
+# An option card of the choice screens holds a shown meaning of this many columns (a
+# Chinese character two, other characters one) on a phone, where the cards are smallest.
+MAX_MEANING_COLUMNS = 17
 
 WORDS_PER_UNIT = (8, 12)
 # A unit's theme is shown under its label on the unit card, in two lines at most.
@@ -407,6 +410,8 @@ def check_word(w):
     if "|" in w.meaning:
         problems.append("%s: meaning %r must not hold '|'" % (where, w.meaning))
     shown = cut_meaning(w.meaning)
+    if sum(2 if ord(c) > 0x2E80 else 1 for c in shown) > MAX_MEANING_COLUMNS:
+        problems.append("%s: meaning %r is too wide for an option card" % (where, shown))
     if not _has_chinese(shown):
         problems.append("%s: meaning %r shows no Chinese before '&'" % (where, w.meaning))
     problems += _gb2312(w.meaning, "meaning", where)

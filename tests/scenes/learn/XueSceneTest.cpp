@@ -15,12 +15,14 @@
 #include "engine/io/RecordingAudioPlayer.h"
 #include "engine/io/Settings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "net/RequestCatalogue.h"
 #include "net/ServiceEndpoints.h"
 #include "net/ServiceRequest.h"
 #include "scenes/home/LoginScene.h"
 #include "scenes/learn/CheckPointScene.h"
+#include "scenes/learn/WordPicture.h"
 #include "scenes/learn/XueScene.h"
 #include "support/SceneStage.h"
 
@@ -213,6 +215,36 @@ TEST(XueSceneTest, ExampleSentencesBreakAtWordBoundaries) {
          at = wrapped.find('\n', at + 1)) {
         EXPECT_EQ(wrapped[at - 1], ' ');
     }
+}
+
+TEST(XueSceneTest, TheWordCardAndTheMeaningChoiceShowTheWordsPicture) {
+    EXPECT_EQ(WordPicture::fileFor("Ice cream"), "word_ice_cream.png");
+    EXPECT_EQ(WordPicture::fileFor("I'm fine"), "word_im_fine.png");
+    SceneStage stage;
+    XueScene* scene = openWords(stage, kShortList);
+    ASSERT_NE(scene, nullptr);
+    engine::ImageView* card = scene->getWordPicture(0);
+    engine::ImageView* meaning = scene->getWordPicture(1);
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(meaning, nullptr);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->getTextureFile(), "word_apple.png");
+    ASSERT_NE(card->getTexture(), nullptr);
+
+    ASSERT_TRUE(stage.tap("xue_memory_button"));
+    stage.tapAt(Vec2(100, 100));  // the teaching overlay
+    ASSERT_EQ(scene->visibleScreen(), 1);
+    EXPECT_TRUE(meaning->isVisible());
+    EXPECT_EQ(meaning->getTextureFile(), "word_apple.png");
+
+    // A phrase's picture; a word without one (of another book) shows none.
+    GetSQLData()->setWordBookNum(1);
+    scene->UpdateXueScene1();
+    EXPECT_EQ(card->getTextureFile(), "word_good_afternoon.png");
+    EXPECT_TRUE(card->isVisible());
+    GetSQLData()->setWordBookNum(2);
+    scene->UpdateXueScene1();
+    EXPECT_FALSE(card->isVisible());
 }
 
 TEST(XueSceneTest, OptionsDragOntoTheBoxRightAndWrong) {
