@@ -127,7 +127,9 @@ std::unique_ptr<HttpService> HttpService::create(const ServiceOptions& options,
     }
     service->user_ = std::make_unique<UserInterface>(UserInterface::Dependencies{
         *service->storage_, *service->hasher_, *service->sms_, service->verifier_.get(),
-        *service->content_, *service->clock_, service->codeKey_});
+        *service->content_, *service->clock_, service->codeKey_,
+        // One process on SQLite counts in memory; processes sharing PostgreSQL count there.
+        options.database.empty() ? nullptr : service->storage_.get()});
 
     if (!options.tlsCert.empty()) {
         auto tls =

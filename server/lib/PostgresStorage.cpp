@@ -84,6 +84,11 @@ CREATE TABLE IF NOT EXISTS feedback (
   content TEXT NOT NULL,
   product TEXT NOT NULL,
   created_at BIGINT NOT NULL);
+CREATE TABLE IF NOT EXISTS counter_events (
+  id BIGSERIAL PRIMARY KEY,
+  counter TEXT NOT NULL,
+  at_ms BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS counter_events_by_counter ON counter_events (counter, at_ms);
 )sql";
 
 constexpr std::int64_t kTokenRefreshSeconds = 3600;
@@ -326,5 +331,51 @@ bool PostgresStorage::addFeedback(const std::string& phone, const std::string& c
     return run("INSERT INTO feedback (phone, content, product, created_at) "
                "VALUES ($1, $2, $3, $4)",
                {phone, content, product, at})
+        .ok();
+}
+
+std::optional<bool> PostgresStorage::countEvent(const std::string& key, std::int64_t nowMs,
+                                                const std::vector<CounterWindow>& windows,
+                                                bool check, bool record) {
+    std::lock_guard lock(mutex_);
+    // One transaction, holding a lock on the counter's name: two processes counting the
+    // same key take turns, so both cannot pass a check that only one may.
+    if (!run("BEGIN", {}).ok()) {
+        return std::nullopt;
+    }
+    const auto fail = [this]() -> std::optional<bool> {
+        run("ROLLBACK", {});
+        return std::nullopt;
+    };
+    if (!run("SELECT pg_advisory_xact_lock(hashtext($1))", {key}).ok() ||
+        !run("DELETE FROM counter_events WHERE counter = $1 AND at_ms <= $2",
+             {key, nowMs - LongestCounterWindow(windows)})
+             .ok()) {
+        return fail();
+    }
+    const Result read = run("SELECT at_ms FROM counter_events WHERE counter = $1", {key});
+    if (!read.ok()) {
+        return fail();
+    }
+    std::vector<std::int64_t> events;
+    for (int row = 0; row < read.rows(); ++row) {
+        events.push_back(read.integer(row, 0));
+    }
+    const bool fits = !check || FitsCounterWindows(events, nowMs, windows);
+    if (fits && record &&
+        !run("INSERT INTO counter_events (counter, at_ms) VALUES ($1, $2)", {key, nowMs}).ok()) {
+        return fail();
+    }
+    if (!run("COMMIT", {}).ok()) {
+        return fail();
+    }
+    return fits;
+}
+
+bool PostgresStorage::dropLatestEvent(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    return run("DELETE FROM counter_events WHERE id = (SELECT id FROM counter_events "
+               "WHERE counter = $1 ORDER BY at_ms DESC, id DESC LIMIT 1)",
+               {key})
         .ok();
 }

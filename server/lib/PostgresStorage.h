@@ -45,6 +45,10 @@ class PostgresStorage : public Storage {
     std::optional<std::set<std::int64_t>> testedPapers(std::int64_t userId) override;
     bool addFeedback(const std::string& phone, const std::string& content,
                      const std::string& product, std::int64_t at) override;
+    std::optional<bool> countEvent(const std::string& key, std::int64_t nowMs,
+                                   const std::vector<CounterWindow>& windows, bool check,
+                                   bool record) override;
+    bool dropLatestEvent(const std::string& key) override;
 
     class Result;
     using Param = std::variant<std::int64_t, std::string>;

@@ -9,6 +9,16 @@ RateLimiter::RateLimiter(const ServiceClock& clock, std::vector<Window> windows)
     }
 }
 
+void RateLimiter::share(Storage& storage, std::string name) {
+    shared_ = &storage;
+    name_ = std::move(name);
+    sharedWindows_.clear();
+    for (const Window& w : windows_) {
+        sharedWindows_.push_back(
+            {std::chrono::duration_cast<std::chrono::milliseconds>(w.length).count(), w.maxEvents});
+    }
+}
+
 void RateLimiter::prune(std::deque<Clock::time_point>& events, Clock::time_point now) const {
     while (!events.empty() && now - events.front() >= longest_) {
         events.pop_front();
@@ -16,6 +26,11 @@ void RateLimiter::prune(std::deque<Clock::time_point>& events, Clock::time_point
 }
 
 bool RateLimiter::allow(const std::string& key, bool record) {
+    if (shared_ != nullptr) {
+        // A storage that cannot count refuses: a limit must not open when it breaks.
+        return shared_->countEvent(name_ + ":" + key, clock_.nowMs(), sharedWindows_, true, record)
+            .value_or(false);
+    }
     std::lock_guard lock(mutex_);
     const auto now = clock_.steady();
     auto& events = events_[key];
@@ -38,6 +53,10 @@ bool RateLimiter::allow(const std::string& key, bool record) {
 }
 
 void RateLimiter::recordEvent(const std::string& key) {
+    if (shared_ != nullptr) {
+        shared_->countEvent(name_ + ":" + key, clock_.nowMs(), sharedWindows_, false, true);
+        return;
+    }
     std::lock_guard lock(mutex_);
     auto& events = events_[key];
     const auto now = clock_.steady();
@@ -46,6 +65,10 @@ void RateLimiter::recordEvent(const std::string& key) {
 }
 
 void RateLimiter::release(const std::string& key) {
+    if (shared_ != nullptr) {
+        shared_->dropLatestEvent(name_ + ":" + key);
+        return;
+    }
     std::lock_guard lock(mutex_);
     const auto it = events_.find(key);
     if (it == events_.end()) {
@@ -57,9 +80,4 @@ void RateLimiter::release(const std::string& key) {
     if (it->second.empty()) {
         events_.erase(it);
     }
-}
-
-void RateLimiter::clear(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    events_.erase(key);
 }

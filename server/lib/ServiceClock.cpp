@@ -46,6 +46,11 @@ std::int64_t ServiceClock::now() const {
     return static_cast<std::int64_t>(std::time(nullptr)) + offset();
 }
 
+std::int64_t ServiceClock::nowMs() const {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(since).count() + offset() * 1000;
+}
+
 std::chrono::steady_clock::time_point ServiceClock::steady() const {
     return std::chrono::steady_clock::now() + std::chrono::seconds(offset());
 }

@@ -13,6 +13,8 @@ class ServiceClock {
 
     // Seconds since 1970-01-01 UTC.
     std::int64_t now() const;
+    // Milliseconds since 1970-01-01 UTC: for counters that several processes share.
+    std::int64_t nowMs() const;
     // For intervals: does not follow steps of the system time.
     std::chrono::steady_clock::time_point steady() const;
 

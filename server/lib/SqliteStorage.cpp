@@ -108,6 +108,10 @@ CREATE TABLE IF NOT EXISTS feedback (
   content TEXT NOT NULL,
   product TEXT NOT NULL,
   created_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS counter_events (
+  counter TEXT NOT NULL,
+  at_ms INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS counter_events_by_counter ON counter_events (counter, at_ms);
 )sql";
 
 constexpr std::int64_t kTokenRefreshSeconds = 3600;
@@ -383,5 +387,49 @@ bool SqliteStorage::addFeedback(const std::string& phone, const std::string& con
     Statement s(db_, statements_,
                 "INSERT INTO feedback (phone, content, product, created_at) VALUES (?, ?, ?, ?)",
                 {phone, content, product, at});
+    return s.run();
+}
+
+std::optional<bool> SqliteStorage::countEvent(const std::string& key, std::int64_t nowMs,
+                                              const std::vector<CounterWindow>& windows, bool check,
+                                              bool record) {
+    std::lock_guard lock(mutex_);
+    {
+        Statement prune(db_, statements_,
+                        "DELETE FROM counter_events WHERE counter = ? AND at_ms <= ?",
+                        {key, nowMs - LongestCounterWindow(windows)});
+        if (!prune.run()) {
+            return std::nullopt;
+        }
+    }
+    std::vector<std::int64_t> events;
+    {
+        Statement read(db_, statements_, "SELECT at_ms FROM counter_events WHERE counter = ?",
+                       {key});
+        int rc = 0;
+        while ((rc = read.step()) == SQLITE_ROW) {
+            events.push_back(read.integer(0));
+        }
+        if (rc != SQLITE_DONE) {
+            return std::nullopt;
+        }
+    }
+    const bool fits = !check || FitsCounterWindows(events, nowMs, windows);
+    if (fits && record) {
+        Statement add(db_, statements_, "INSERT INTO counter_events (counter, at_ms) VALUES (?, ?)",
+                      {key, nowMs});
+        if (!add.run()) {
+            return std::nullopt;
+        }
+    }
+    return fits;
+}
+
+bool SqliteStorage::dropLatestEvent(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, statements_,
+                "DELETE FROM counter_events WHERE rowid = (SELECT rowid FROM counter_events "
+                "WHERE counter = ? ORDER BY at_ms DESC LIMIT 1)",
+                {key});
     return s.run();
 }

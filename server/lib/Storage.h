@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 // Account and award records as the routes see them.
 struct UserRecord {
@@ -29,6 +30,35 @@ struct SmsCodeRecord {
 };
 
 enum class StoreResult { Ok, Exists, Failed };
+
+// "At most maxEvents in any lengthMs": one window of a shared counter.
+struct CounterWindow {
+    std::int64_t lengthMs = 0;
+    std::size_t maxEvents = 0;
+};
+
+// Whether one more event at `nowMs` keeps the earlier `events` within every window.
+inline bool FitsCounterWindows(const std::vector<std::int64_t>& events, std::int64_t nowMs,
+                               const std::vector<CounterWindow>& windows) {
+    for (const CounterWindow& w : windows) {
+        std::size_t inWindow = 0;
+        for (const std::int64_t at : events) {
+            inWindow += nowMs - at < w.lengthMs ? 1 : 0;
+        }
+        if (inWindow >= w.maxEvents) {
+            return false;
+        }
+    }
+    return true;
+}
+
+inline std::int64_t LongestCounterWindow(const std::vector<CounterWindow>& windows) {
+    std::int64_t longest = 0;
+    for (const CounterWindow& w : windows) {
+        longest = w.lengthMs > longest ? w.lengthMs : longest;
+    }
+    return longest;
+}
 enum class AwardResult { Awarded, GivenBefore, Failed };
 
 // Everything the service keeps between requests. The routes only talk to this interface, so
@@ -74,4 +104,14 @@ class Storage {
 
     virtual bool addFeedback(const std::string& phone, const std::string& content,
                              const std::string& product, std::int64_t at) = 0;
+
+    // Sliding-window counters that every process on this storage shares (rate limits and
+    // lockouts). In one step: whether one more event of `key` at `nowMs` stays within every
+    // window (always true without `check`), and when so and `record`, that event counted.
+    // Events older than the longest window are dropped. nullopt when the storage failed.
+    virtual std::optional<bool> countEvent(const std::string& key, std::int64_t nowMs,
+                                           const std::vector<CounterWindow>& windows, bool check,
+                                           bool record) = 0;
+    // Takes back the latest event of `key`.
+    virtual bool dropLatestEvent(const std::string& key) = 0;
 };

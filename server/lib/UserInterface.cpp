@@ -138,6 +138,13 @@ UserInterface::UserInterface(Dependencies deps)
           {{std::chrono::minutes(1), 1}, {std::chrono::hours(1), 5}, {std::chrono::hours(24), 10}}),
       feedbackSent_(clock_, {{std::chrono::hours(1), 30}}) {
     dummyHash_ = hasher_.hash(secret_token::newToken()).value_or(std::string());
+    if (deps.sharedCounters != nullptr) {
+        loginFailures_.share(*deps.sharedCounters, "login");
+        accountAttempts_.share(*deps.sharedCounters, "attempts");
+        accountPace_.share(*deps.sharedCounters, "pace");
+        smsSent_.share(*deps.sharedCounters, "sms");
+        feedbackSent_.share(*deps.sharedCounters, "feedback");
+    }
 }
 
 Answer UserInterface::user(const std::string& query, const std::string& address) {

@@ -30,6 +30,8 @@ class UserInterface {
         const ServiceClock& clock;
         // Keys the digests of SMS codes kept in the database.
         std::string codeKey;
+        // Given: the rate limits and lockouts count there, shared by every process on it.
+        Storage* sharedCounters = nullptr;
     };
     explicit UserInterface(Dependencies deps);
 

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "NginxFront.h"
 #include "PostgresServer.h"
 #include "ServiceTestSupport.h"
 
@@ -89,6 +92,80 @@ TEST_F(OnPostgres, TwoProcessesShareAccountsTokensAndCodes) {
     EXPECT_EQ(Get(first.port(), ScoreUrl("quinn", "test", "7-5-1", token)).body,
               "{\"code\":1,\"score\":50}");
     EXPECT_EQ(Get(second.port(), ScoreUrl("quinn", "test", "7-5-1", other)).body, "{\"code\":0}");
+}
+
+TEST_F(OnPostgres, RateLimitsAndLockoutsHoldAcrossProcesses) {
+    ServiceProcess first({"--database", postgres.uri()});
+    ASSERT_TRUE(first.running());
+    ServiceProcess second(
+        {"--database", postgres.uri(), "--code-key-file", first.dir() + "/data/sms-code.key"});
+    ASSERT_TRUE(second.running());
+    const std::string token = RegisterAccount(first.port(), "rosa", "rightpw1");
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Get(first.port(), LoginUrl("rosa", "typo" + std::to_string(i))).body, "0");
+    }
+    // The same account from the same address, on the other process: still locked.
+    EXPECT_EQ(Get(second.port(), LoginUrl("rosa", "rightpw1")).body, "0");
+
+    EXPECT_EQ(Get(first.port(), smsUrl("rosa", "13700001111", token)).body.size(), 11u);
+    EXPECT_EQ(
+        Get(second.port(), "/interface/sms?action=updateMobileCode&mobile=13700001111&app=x&" +
+                               SignedAgo(30) + "&username=rosa&purpose=bind&token=" + token)
+            .body,
+        "-429");
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// As a school runs it: nginx in front of two processes on one PostgreSQL.
+TEST_F(OnPostgres, TwoProcessesBehindNginx) {
+    ServiceProcess first({"--database", postgres.uri(), "--trusted-proxy", "127.0.0.1"});
+    ASSERT_TRUE(first.running());
+    ServiceProcess second({"--database", postgres.uri(), "--trusted-proxy", "127.0.0.1",
+                           "--code-key-file", first.dir() + "/data/sms-code.key"});
+    ASSERT_TRUE(second.running());
+    NginxFront front({first.port(), second.port()});
+    ASSERT_TRUE(front.running()) << front.problem();
+    const int port = front.port();
+
+    const std::string token = RegisterAccount(port, "sven", "rightpw1");
+    ASSERT_EQ(token.size(), 52u);
+    // Round robin: the token is good whichever process answers.
+    for (int i = 0; i < 4; ++i) {
+        const std::string info =
+            Get(port, UserUrl(SignedNow() + "&action=getUserInfo&username=sven&token=" + token))
+                .body;
+        EXPECT_NE(info.find("\"score\":"), std::string::npos) << info;
+    }
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Get(port, LoginUrl("sven", "typo" + std::to_string(i))).body, "0");
+    }
+    EXPECT_EQ(Get(port, LoginUrl("sven", "rightpw1")).body, "0");
+    EXPECT_EQ(Get(port, smsUrl("sven", "13600001111", token)).body.size(), 11u);
+    EXPECT_EQ(Get(port, "/interface/sms?action=updateMobileCode&mobile=13600001111&app=x&" +
+                            SignedAgo(30) + "&username=sven&purpose=bind&token=" + token)
+                  .body,
+              "-429");
+
+    // A request hidden in a GET's body never runs on either process.
+    const std::string hidden = "GET /app HTTP/1.1\r\nHost: a\r\n\r\n";
+    RawExchange(port,
+                "GET /ovra/getEditions.html HTTP/1.1\r\nHost: a\r\nContent-Length: " +
+                    std::to_string(hidden.size()) + "\r\n\r\n" + hidden,
+                2000);
+    for (const ServiceProcess* service : {&first, &second}) {
+        EXPECT_EQ(fileText(service->dir() + "/service.log").find(" GET /app "), std::string::npos);
+    }
+    // Neither log holds a query string.
+    for (const std::string& line : front.accessLog()) {
+        EXPECT_EQ(line.find("password"), std::string::npos) << line;
+    }
+    EXPECT_GE(front.accessLog().size(), 12u);
 }
 
 }  // namespace
