@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -231,12 +230,8 @@ void refuseHead(int sock, const std::string& address, int status, const std::str
     if (!service_log::enabled(service_log::Level::Info)) {
         return;
     }
-    char stamp[32];
-    const std::time_t t = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    std::fprintf(stderr, "%s %s - - %d 11 %s\n", stamp, address.c_str(), status, reason.c_str());
+    std::fprintf(stderr, "%s %s - - %d 11 %s\n", service_log::utcStamp().c_str(), address.c_str(),
+                 status, reason.c_str());
 }
 
 }  // namespace

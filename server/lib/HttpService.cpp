@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <ctime>
 
 #include "server/lib/GuardedServer.h"
 #include "server/lib/PostgresStorage.h"
@@ -40,18 +39,14 @@ void logLine(const httplib::Request& req, const httplib::Response& res) {
         return;
     }
     // Never the query string: it carries password forms, tokens and codes.
-    char stamp[32];
-    const std::time_t t = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    const std::string stamp = service_log::utcStamp();
     std::string path = req.path.substr(0, 200);
     for (char& c : path) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
             c = '?';
         }
     }
-    std::fprintf(stderr, "%s %s %s %s %d %zu%s%s\n", stamp, req.remote_addr.c_str(),
+    std::fprintf(stderr, "%s %s %s %s %d %zu%s%s\n", stamp.c_str(), req.remote_addr.c_str(),
                  req.method.c_str(), path.c_str(), res.status, res.body.size(),
                  tl_reason.empty() ? "" : " ", tl_reason.c_str());
     tl_reason.clear();

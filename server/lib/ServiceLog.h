@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "server/lib/ServiceOptions.h"
 
 // The service's log goes to stderr (the journal under systemd); its level is set once at
@@ -10,5 +12,7 @@ using Level = ServiceOptions::LogLevel;
 
 void setLevel(Level level);
 bool enabled(Level level);
+// The time of a log line: "2026-12-25T17:30:00Z".
+std::string utcStamp();
 
 }  // namespace service_log

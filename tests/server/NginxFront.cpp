@@ -1,5 +1,7 @@
 #include "NginxFront.h"
 
+#include "ServiceProcess.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -17,18 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 bool accepts(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -80,7 +70,7 @@ NginxFront::NginxFront(const std::vector<int>& upstreamPorts) {
             return;
         }
     }
-    port_ = freePort();
+    port_ = FreeLoopbackPort();
     std::ostringstream conf;
     if (root) {
         conf << "user nobody nogroup;\n";

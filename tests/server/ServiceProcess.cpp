@@ -20,9 +20,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-int freePort() {
+int FreeLoopbackPort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -34,12 +32,10 @@ int freePort() {
     return ntohs(addr.sin_port);
 }
 
-}  // namespace
-
 ServiceProcess::ServiceProcess(std::vector<std::string> extraArgs, bool testClock) {
     fs::copy(std::string(VELTARO_RESOURCES_DIR) + "/service", contentDir(),
              fs::copy_options::recursive);
-    port_ = freePort();
+    port_ = FreeLoopbackPort();
     std::vector<std::string> args = {VELTARO_SERVICE_BINARY, "--port",       std::to_string(port_),
                                      "--data-dir",           dir_ + "/data", "--content-dir",
                                      contentDir(),           "--sms-log",    smsLog(),

@@ -39,6 +39,9 @@ class ServiceProcess {
     long long clockOffset_ = 0;
 };
 
+// A loopback port free at the moment of asking.
+int FreeLoopbackPort();
+
 // Signed query parts and plain HTTP helpers for the tests.
 std::string Signed(long long t);  // "t=..&m=.."
 std::string SignedNow();
