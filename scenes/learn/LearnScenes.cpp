@@ -87,6 +87,8 @@ void RegisterLearnScenes() {
                 return;
             }
             if (fresh) {
+                // Its first word before the steps, as its entering would show it.
+                xue->GotoWord();
                 engine::Director::instance().replaceScene(fresh);
             }
             xue->CloseMessageBoxRetXue();

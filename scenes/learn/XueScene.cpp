@@ -38,10 +38,6 @@ using engine::TouchEventType;
 using engine::Vec2;
 using engine::Widget;
 
-constexpr const char* kCardLayout = "XueScene.json";
-constexpr const char* kMeaningLayout = "XueScene_2.json";
-constexpr const char* kWordLayout = "XueScene_3.json";
-constexpr const char* kSpellingLayout = "XueScene_4.json";
 constexpr const char* kFont = "MSYH.ttf";
 // The UI face is heavier than the Latin one, so the letters on the cards read at a glance.
 constexpr const char* kCardFont = "MSYH.ttf";
@@ -55,10 +51,8 @@ constexpr const char* kTimingKey = "XueScene.UpdateTimingTime";
 
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
 constexpr engine::Color4B kOutlineBrown{142, 55, 22, 255};
-constexpr engine::Color3B kCardTitle{0, 0, 0};
 
 constexpr int kHintSeconds = 5;
-constexpr std::uint32_t kReturnAfterMs = 1000;
 constexpr std::size_t kLongWordBytes = 13;
 constexpr std::size_t kLineBytes = 53;
 
@@ -81,31 +75,50 @@ void show(engine::Node* node, bool visible) {
     }
 }
 
-// Pictures of the cards and slots come in a one-letter and a two-letter width.
-std::string bySize(const char* stem, const std::string& text) {
-    return std::string(stem) + (text.size() == 1 ? "1.png" : "2.png");
-}
-
 std::string numbered(const char* pattern, int n) {
     char name[64];
     std::snprintf(name, sizeof name, pattern, n);
     return name;
 }
 
-void setTextures(Button* button, const std::string& file) {
-    if (button) {
-        button->loadTextures(file, file, file);
-    }
-}
-
-// The rectangle of a node's content in design space.
-engine::Rect worldRect(const engine::Node& node, const engine::Rect& local) {
-    return node.nodeToWorldTransform().applyToRect(local);
-}
-
 }  // namespace
 
 // --- creation ------------------------------------------------------------------------------
+
+const ScreenTable& XueScene::screenTable() {
+    using engine::Text;
+    // The arrows, the sound button and the phonetic anchor are on every screen.
+    auto common = [](std::vector<RequiredWidget> own) {
+        std::vector<RequiredWidget> all = {"left_button", "right_button", "sond_button",
+                                           "read_english_label"};
+        all.insert(all.end(), own.begin(), own.end());
+        return all;
+    };
+    auto choice = [&common](std::vector<RequiredWidget> own) {
+        own.insert(own.end(), {"pet_win", "select_box_button"});
+        for (const char* name :
+             {"select1_button", "select2_button", "select3_button", "select4_button"}) {
+            own.push_back(requiredAs<Button>(name));
+        }
+        for (const char* name :
+             {"select1_label", "select2_label", "select3_label", "select4_label"}) {
+            own.push_back(requiredAs<Text>(name));
+        }
+        return common(std::move(own));
+    };
+    static const ScreenTable table(
+        "XueScene",
+        {
+            {"XueScene.json", 1,
+             common({"gl_sond_button", requiredAs<Text>("pet_label"),
+                     requiredAs<Text>("english_label"), requiredAs<Text>("explain_label"),
+                     requiredAs<Text>("gl_english"), requiredAs<Text>("gl_ch")})},
+            {"XueScene_2.json", 2, choice({requiredAs<Text>("english_label")})},
+            {"XueScene_3.json", 3, choice({requiredAs<Text>("explain_label")})},
+            {"XueScene_4.json", 4, common({"pet_win", requiredAs<Text>("explain_label")})},
+        });
+    return table;
+}
 
 std::shared_ptr<engine::Scene> XueScene::createScene() {
     return sceneHolding(create());
@@ -168,16 +181,16 @@ bool XueScene::init() {
     }
 
     createFixedWidgets();
-    if (!loadScreens()) {
+    if (!screens_.load(screenTable(), *this)) {
         return false;
     }
+    wireScreens();
+    showScreen(0);
 
     reviewing_ = false;
     hintCountdown_ = 0;
     schedule([this](float dt) { UpdateMovedPos(dt); }, 0.1f, kMovedKey);
     schedule([this](float dt) { UpdateTimingTime(dt); }, 1.0f, kTimingKey);
-    newWordBookFlag_ = 0;
-    GotoWord();
 
     scoreRequest_ = std::make_unique<ServiceRequest>(
         RequestKind::OperBeiScore,
@@ -252,151 +265,60 @@ void XueScene::createFixedWidgets() {
     nextWordButton_->setVisible(false);
 }
 
-bool XueScene::loadScreens() {
-    if (!loadCardScreen() || !loadMeaningScreen() || !loadWordScreen() || !loadSpellingScreen()) {
-        return false;
+void XueScene::wireScreens() {
+    for (int i = 0; i < 4; ++i) {
+        Screen& screen = screen_[i];
+        screen.root = screens_.root(i);
+        // The child moves from word to word only through the exercises.
+        screens_.get(i, "left_button")->setVisible(false);
+        screens_.get(i, "right_button")->setVisible(false);
+        screens_.get(i, "sond_button")->addTouchEventListener([this](Widget* s, TouchEventType t) {
+            SondButtonEvent(s, t);
+        });
+        screen.readEnglish = screens_.get(i, "read_english_label");
+        screen.english = screens_.get<engine::Text>(i, "english_label");
+        screen.explain = screens_.get<engine::Text>(i, "explain_label");
+        screen.petWin = screens_.get(i, "pet_win");
+        addPhoneticLabel(screen, i == 0);
     }
-    showScreen(0);
-    return true;
-}
-
-engine::Widget* XueScene::attachScreen(int index, const char* file, int zOrder) {
-    std::shared_ptr<Widget> root = engine::LayoutReader::load(file);
-    if (!root) {
-        return nullptr;  // the reader has logged why
-    }
-    Screen& screen = screens_[index];
-    screen.file = file;
-    screen.root = root.get();
-    addChild(root, zOrder);
-    return screen.root;
-}
-
-void XueScene::wireScreen(Screen& screen, Widget* left, Widget* right, Widget* sond,
-                          Widget* readEnglish) {
-    // The child moves from word to word only through the exercises.
-    show(left, false);
-    show(right, false);
-    if (sond) {
-        sond->addTouchEventListener([this](Widget* s, TouchEventType t) { SondButtonEvent(s, t); });
-    }
-    screen.readEnglish = readEnglish;
-}
-
-// Each layout's look-ups name their own file, so the layout test can tell which file a name
-// has to be in.
-bool XueScene::loadCardScreen() {
-    Widget* r = attachScreen(0, kCardLayout, 1);
-    if (!r) {
-        return false;
-    }
-    Screen& screen = screens_[0];
-    wireScreen(screen, Widget::requireWidget(r, "left_button", kCardLayout),
-               Widget::requireWidget(r, "right_button", kCardLayout),
-               Widget::requireWidget(r, "sond_button", kCardLayout),
-               Widget::requireWidget(r, "read_english_label", kCardLayout));
-    if (auto* gl = Widget::requireWidget(r, "gl_sond_button", kCardLayout)) {
-        gl->addTouchEventListener([this](Widget* s, TouchEventType t) { GlSondButtonEvent(s, t); });
-    }
-    petLabel_ = Widget::requireWidgetAs<engine::Text>(r, "pet_label", kCardLayout);
-    screen.english = Widget::requireWidgetAs<engine::Text>(r, "english_label", kCardLayout);
-    screen.explain = Widget::requireWidgetAs<engine::Text>(r, "explain_label", kCardLayout);
-    exampleText_ = Widget::requireWidgetAs<engine::Text>(r, "gl_english", kCardLayout);
-    exampleMeaningText_ = Widget::requireWidgetAs<engine::Text>(r, "gl_ch", kCardLayout);
-    addPhoneticLabel(screen, true);
-    // Under the sound button, right of the meaning: the card's widgets keep their places.
-    cardPicture_ = WordPicture::attach(screen.english ? screen.english->getParent() : nullptr,
-                                       "word_picture", 0.86f, 0.57f, 0.7f);
-    return true;
-}
-
-bool XueScene::loadMeaningScreen() {
-    Widget* r = attachScreen(1, kMeaningLayout, 2);
-    if (!r) {
-        return false;
-    }
-    Screen& screen = screens_[1];
-    wireScreen(screen, Widget::requireWidget(r, "left_button", kMeaningLayout),
-               Widget::requireWidget(r, "right_button", kMeaningLayout),
-               Widget::requireWidget(r, "sond_button", kMeaningLayout),
-               Widget::requireWidget(r, "read_english_label", kMeaningLayout));
-    screen.petWin = Widget::requireWidget(r, "pet_win", kMeaningLayout);
-    screen.english = Widget::requireWidgetAs<engine::Text>(r, "english_label", kMeaningLayout);
-    addPhoneticLabel(screen, false);
-    screen.dropBox = Widget::requireWidget(r, "select_box_button", kMeaningLayout);
-    // Left of the drop box, clear of the options below and the win picture on the right.
-    meaningPicture_ = WordPicture::attach(r, "word_picture", 0.16f, 0.6f, 0.72f);
-    wireOption(1, 0, "select1_button", "select1_label", kMeaningLayout);
-    wireOption(1, 1, "select2_button", "select2_label", kMeaningLayout);
-    wireOption(1, 2, "select3_button", "select3_label", kMeaningLayout);
-    wireOption(1, 3, "select4_button", "select4_label", kMeaningLayout);
-    return true;
-}
-
-bool XueScene::loadWordScreen() {
-    Widget* r = attachScreen(2, kWordLayout, 3);
-    if (!r) {
-        return false;
-    }
-    Screen& screen = screens_[2];
-    wireScreen(screen, Widget::requireWidget(r, "left_button", kWordLayout),
-               Widget::requireWidget(r, "right_button", kWordLayout),
-               Widget::requireWidget(r, "sond_button", kWordLayout),
-               Widget::requireWidget(r, "read_english_label", kWordLayout));
-    screen.petWin = Widget::requireWidget(r, "pet_win", kWordLayout);
-    screen.explain = Widget::requireWidgetAs<engine::Text>(r, "explain_label", kWordLayout);
-    addPhoneticLabel(screen, false);
-    screen.dropBox = Widget::requireWidget(r, "select_box_button", kWordLayout);
-    wireOption(2, 0, "select1_button", "select1_label", kWordLayout);
-    wireOption(2, 1, "select2_button", "select2_label", kWordLayout);
-    wireOption(2, 2, "select3_button", "select3_label", kWordLayout);
-    wireOption(2, 3, "select4_button", "select4_label", kWordLayout);
-    return true;
-}
-
-bool XueScene::loadSpellingScreen() {
-    Widget* r = attachScreen(3, kSpellingLayout, 4);
-    if (!r) {
-        return false;
-    }
-    Screen& screen = screens_[3];
-    wireScreen(screen, Widget::requireWidget(r, "left_button", kSpellingLayout),
-               Widget::requireWidget(r, "right_button", kSpellingLayout),
-               Widget::requireWidget(r, "sond_button", kSpellingLayout),
-               Widget::requireWidget(r, "read_english_label", kSpellingLayout));
-    screen.petWin = Widget::requireWidget(r, "pet_win", kSpellingLayout);
-    screen.explain = Widget::requireWidgetAs<engine::Text>(r, "explain_label", kSpellingLayout);
-    addPhoneticLabel(screen, false);
-    return true;
-}
-
-void XueScene::wireOption(int screenIndex, int option, const char* buttonName,
-                          const char* labelName, const char* file) {
-    Screen& screen = screens_[screenIndex];
-    screen.optionLabels[option] =
-        Widget::requireWidgetAs<engine::Text>(screen.root, labelName, file);
-    Button* button = Widget::requireWidgetAs<Button>(screen.root, buttonName, file);
-    screen.optionButtons[option] = button;
-    if (!button) {
-        return;
-    }
-    // Lifted to the top of the layout so a dragged option passes over everything else.
-    Widget* r = screen.root;
-    std::shared_ptr<engine::Node> keep = button->shared_from_this();
-    const Vec2 world = button->getParent()->convertToWorldSpace(button->getPosition());
-    button->removeFromParent();
-    button->setPositionType(Widget::PositionType::Absolute);
-    r->addChild(keep, 1);
-    button->setPosition(r->convertToNodeSpace(world));
-    screen.optionHomes[option] = button->getPosition();
-    button->setCancelOnReleaseOutside(false);
-    button->addTouchEventListener([this, screenIndex](Widget* s, TouchEventType t) {
-        if (screenIndex == 1) {
-            SelectButtonEvent(s, t);
-        } else {
-            SelectButton3Event(s, t);
-        }
+    screens_.get(0, "gl_sond_button")->addTouchEventListener([this](Widget* s, TouchEventType t) {
+        GlSondButtonEvent(s, t);
     });
+    petLabel_ = screens_.get<engine::Text>(0, "pet_label");
+    exampleText_ = screens_.get<engine::Text>(0, "gl_english");
+    exampleMeaningText_ = screens_.get<engine::Text>(0, "gl_ch");
+    // Under the sound button, right of the meaning: the card's widgets keep their places.
+    cardPicture_ =
+        WordPicture::attach(screen_[0].english ? screen_[0].english->getParent() : nullptr,
+                            "word_picture", 0.86f, 0.57f, 0.7f);
+    // Left of the drop box, clear of the options below and the win picture on the right.
+    meaningPicture_ = WordPicture::attach(screen_[1].root, "word_picture", 0.16f, 0.6f, 0.72f);
+    wireChoice(1);
+    wireChoice(2);
+    board_.setOnRightCard([this](Button* card) { rightCard(card); });
+    board_.setOnWrongCard([this](Button*) { wrongAnswer(); });
+}
+
+void XueScene::wireChoice(int screen) {
+    std::vector<Button*> buttons;
+    std::vector<engine::Text*> labels;
+    for (int i = 1; i <= 4; ++i) {
+        Button* button = screens_.get<Button>(screen, numbered("select%d_button", i));
+        buttons.push_back(button);
+        labels.push_back(screens_.get<engine::Text>(screen, numbered("select%d_label", i)));
+        button->addTouchEventListener([this, screen](Widget* s, TouchEventType t) {
+            if (screen == 1) {
+                SelectButtonEvent(s, t);
+            } else {
+                SelectButton3Event(s, t);
+            }
+        });
+    }
+    ChoiceDrag& choice = choiceOf(screen);
+    choice.attach(*screens_.root(screen), std::move(buttons), std::move(labels),
+                  screens_.get(screen, "select_box_button"));
+    choice.setOnRight([this, screen](Button* option) { rightOption(screen, option); });
+    choice.setOnWrong([this](Button*) { wrongAnswer(); });
 }
 
 void XueScene::addPhoneticLabel(Screen& screen, bool rightAligned) {
@@ -417,23 +339,23 @@ void XueScene::addPhoneticLabel(Screen& screen, bool rightAligned) {
 }
 
 engine::Label* XueScene::getPhoneticLabel(int screen) const {
-    return screen >= 0 && screen < 4 ? screens_[screen].phonetic : nullptr;
+    return screen >= 0 && screen < 4 ? screen_[screen].phonetic : nullptr;
 }
 
 engine::Widget* XueScene::getDropBox(int screen) const {
-    return screen == 1 || screen == 2 ? screens_[screen].dropBox : nullptr;
+    return screen == 1 || screen == 2 ? choices_[screen - 1].dropBox() : nullptr;
 }
 
 std::vector<engine::Button*> XueScene::getOptionButtons(int screen) const {
     if (screen != 1 && screen != 2) {
         return {};
     }
-    return {std::begin(screens_[screen].optionButtons), std::end(screens_[screen].optionButtons)};
+    return choices_[screen - 1].buttons();
 }
 
 int XueScene::visibleScreen() const {
     for (int i = 0; i < 4; ++i) {
-        if (screens_[i].root && screens_[i].root->isVisible()) {
+        if (screen_[i].root && screen_[i].root->isVisible()) {
             return i;
         }
     }
@@ -442,22 +364,27 @@ int XueScene::visibleScreen() const {
 
 void XueScene::setNewWordBookFlag(int flag) {
     newWordBookFlag_ = flag;
-    if (flag != 1) {
-        return;
+    if (wordsStarted_ && flag == 1) {
+        // Turned into a book study while running: the book starts at its first word.
+        CloseMessageBoxRetXue();
+        resumeIndex_ = 0;
+        data_->setWordBookNum(0);
+        showWordCard();
     }
-    // The book has no bookmark of its own, and the unit's bookmark must not be spent on
-    // it: the book starts at its first word.
-    CloseMessageBoxRetXue();
-    resumeIndex_ = 0;
-    data_->setWordBookNum(0);
-    showWordCard();
+}
+
+void XueScene::onEnter() {
+    LoginLayer::onEnter();
+    if (!wordsStarted_) {
+        GotoWord();
+    }
 }
 
 // --- screens ---------------------------------------------------------------------------------
 
 void XueScene::showScreen(int index) {
     for (int i = 0; i < 4; ++i) {
-        show(screens_[i].root, i == index);
+        show(screen_[i].root, i == index);
     }
 }
 
@@ -468,6 +395,15 @@ void XueScene::showWordCard() {
 }
 
 void XueScene::GotoWord() {
+    wordsStarted_ = true;
+    if (newWordBookFlag_ == 1) {
+        // The book has no bookmark of its own, and the unit's bookmark must not be spent on
+        // it: the book starts at its first word.
+        resumeIndex_ = 0;
+        data_->setWordBookNum(0);
+        UpdateXueScene1();
+        return;
+    }
     const int volume = data_->isUpBook ? 1 : 0;
     const int stored = data_->getXueUnitWord(volume, data_->currentUnitIndex,
                                              static_cast<int>(data_->currentWords.size()));
@@ -535,7 +471,7 @@ void XueScene::UpdateXueScene1() {
     }
     show(memoryButton_, true);
     showUnitName();
-    Screen& card = screens_[0];
+    Screen& card = screen_[0];
     if (petLabel_) {
         petLabel_->setFontSize(word.word.size() <= kLongWordBytes ? 80.0f : 50.0f);
         petLabel_->setString(word.word);
@@ -558,84 +494,47 @@ void XueScene::UpdateXueScene1() {
     UpdateNewWord();
 }
 
-void XueScene::prepareChoice(Screen& screen) {
+void XueScene::startChoice(int index, const std::vector<std::string>& texts,
+                           const std::string& expected) {
     UpdateNewWord();
-    show(screen.petWin, false);
-    options_.clear();
-    draggedOptions_.clear();
-    heldButton_ = nullptr;
-    for (int i = 0; i < 4; ++i) {
-        Button* button = screen.optionButtons[i];
-        if (!button) {
-            continue;
-        }
-        button->setPosition(screen.optionHomes[i]);
-        button->setVisible(true);
-        button->setEnabled(true);
-        button->setBright(true);
-        button->loadTextures("select_background.png", "select_background.png", "");
-    }
+    show(screen_[index].petWin, false);
+    lastChoice_ = index == 2 ? 1 : 0;
+    choiceOf(index).begin(texts, expected);
     stopHint();
     showUnitName();
 }
 
 void XueScene::UpdateXueScene2() {
-    Screen& screen = screens_[1];
-    prepareChoice(screen);
+    Screen& screen = screen_[1];
     const int index = data_->currentWordIndex;
     const SWord word = data_->getWordData(index);
-    if (screen.english) {
-        screen.english->setString(word.word);
-    }
-    setPhonetic(screen, word.phonetic);
-    std::string texts[4];
     WordPicture::show(meaningPicture_, word.word);
+    std::vector<std::string> texts(4);
     data_->setSelectedSubject(index, word.meaning, texts[0], texts[1], texts[2], texts[3]);
-    fillOptions(screen, texts);
+    startChoice(1, texts, word.meaning);
+    screen.english->setString(word.word);
+    setPhonetic(screen, word.phonetic);
 }
 
 void XueScene::UpdateXueScene3() {
-    Screen& screen = screens_[2];
-    prepareChoice(screen);
+    Screen& screen = screen_[2];
     const int index = data_->currentWordIndex;
     const SWord word = data_->getWordData(index);
-    if (screen.explain) {
-        screen.explain->setString(word.meaning);
-    }
-    setPhonetic(screen, word.phonetic);
-    std::string texts[4];
+    std::vector<std::string> texts(4);
     data_->setSelectedSubjectExplain(index, word, texts[0], texts[1], texts[2], texts[3]);
-    fillOptions(screen, texts);
-}
-
-void XueScene::fillOptions(Screen& screen, const std::string (&texts)[4]) {
-    for (int i = 0; i < 4; ++i) {
-        if (Button* button = screen.optionButtons[i]) {
-            SSelectKaButtonData record;
-            record.text = texts[i];
-            record.displayIndex = i;
-            record.button = button;
-            record.homePosition = screen.optionHomes[i];
-            options_.push_back(record);
-        }
-        if (screen.optionLabels[i]) {
-            screen.optionLabels[i]->setString(texts[i]);
-        }
-    }
+    startChoice(2, texts, word.word);
+    screen.explain->setString(word.meaning);
+    setPhonetic(screen, word.phonetic);
 }
 
 void XueScene::UpdateXueScene4() {
-    Screen& screen = screens_[3];
+    Screen& screen = screen_[3];
     hintCountdown_ = kHintSeconds;
     // The countdown runs from the moment the screen opens, so the hint waits whole seconds.
     schedule([this](float dt) { UpdateTimingTime(dt); }, 1.0f, kTimingKey);
-    draggedCards_.clear();
-    heldButton_ = nullptr;
     showUnitName();
     const SWord word = data_->getWordData(data_->currentWordIndex);
-    if (screen.explain) {
-        screen.explain->setString(word.meaning);
-    }
+    screen.explain->setString(word.meaning);
     setPhonetic(screen, word.phonetic);
 
     auto& director = engine::Director::instance();
@@ -644,93 +543,22 @@ void XueScene::UpdateXueScene4() {
     const float cx = size.width * 0.5f + origin.x;
     const float cy = size.height * 0.5f + origin.y;
     const bool phone = data_->deviceClass == E_Display_Phone;
-    const std::vector<SSelect> tiles = data_->setSelectedSubjectCh(word.word);
-    const Vec2 start = phone ? Vec2(cx * 0.1f, cy * 0.95f) : Vec2(cx * 0.3f, cy * 1.05f);
-    const Vec2 limit(cx * 0.8f, cy);
-    ClearImageView();
-
-    Vec2 pen = start;
-    std::vector<SSelectKaButtonData> pieces;
-    for (const SSelect& tile : tiles) {
-        if (tile.text.size() != 1 && tile.text.size() != 2) {
-            continue;
-        }
-        auto button = Button::create(bySize("select_", tile.text));
-        button->setTitleFontName(kCardFont);
-        button->setTitleFontSize(48);
-        button->setTitleColor(kCardTitle);
-        button->setTitleText(tile.text);
-        button->setName("xue_card_" + std::to_string(tile.slot));
-        button->setCancelOnReleaseOutside(false);
-        const float width = button->getContentSize().width;
-        const float height = button->getContentSize().height;
-        pen.x += width * 0.5f;
-        button->setPosition(pen);
-        pen.x += width * 0.5f;
-        button->addTouchEventListener(
-            [this](Widget* s, TouchEventType t) { SelectKaButtonEvent(s, t); });
-        SSelectKaButtonData record;
-        record.text = tile.text;
-        record.displayIndex = tile.slot;
-        record.order = tile.order;
-        record.button = button.get();
-        record.homePosition = button->getPosition();
-        cards_.push_back(record);
-        if (tile.order > 0) {
-            pieces.push_back(record);
-        }
-        screen.root->addChild(button, 7);
-        if (pen.x > limit.x) {
-            pen.x = start.x;
-            pen.y -= 1.125f * height;
-        }
-    }
-
-    std::sort(pieces.begin(), pieces.end(),
-              [](const SSelectKaButtonData& a, const SSelectKaButtonData& b) {
-                  return a.order < b.order;
-              });
-    float x = cx;
-    float total = 0;
-    for (const SSelectKaButtonData& piece : pieces) {
-        auto slot = Button::create(bySize("select_box_", piece.text));
-        slot->setName("xue_slot_" + std::to_string(piece.order));
-        slot->setTouchEnabled(false);
-        const float width = slot->getContentSize().width;
-        slot->setPosition(x, cy * 1.3f);
-        x += width;
-        total += width;
-        SSelectKaButtonData record = piece;
-        record.button = slot.get();
-        record.homePosition = slot->getPosition();
-        record.filled = false;
-        slots_.push_back(record);
-        screen.root->addChild(slot, 6);
-    }
-    float left = cx - total * 0.5f;
-    for (SSelectKaButtonData& slot : slots_) {
-        const float width = slot.button->getContentSize().width;
-        const float slotX = left + width * 0.5f;
-        slot.button->setPosition(slotX, cy * 1.3f);
-        slot.homePosition = slot.button->getPosition();
-        left = slotX + width * 0.5f + 20;
-    }
+    SpellingBoard::Layout layout;
+    layout.rowStart = phone ? Vec2(cx * 0.1f, cy * 0.95f) : Vec2(cx * 0.3f, cy * 1.05f);
+    layout.rowLimitX = cx * 0.8f;
+    layout.slotCentreX = cx;
+    layout.slotY = cy * 1.3f;
+    layout.cardFont = kCardFont;
+    layout.namePrefix = "xue_";
+    board_.build(*screen.root, data_->setSelectedSubjectCh(word.word), layout,
+                 [this](Widget* s, TouchEventType t) { SelectKaButtonEvent(s, t); });
 
     show(screen.petWin, false);
     UpdateNewWord();
 }
 
 void XueScene::ClearImageView() {
-    for (auto* list : {&cards_, &slots_}) {
-        for (SSelectKaButtonData& record : *list) {
-            if (record.button) {
-                record.button->removeFromParent();
-            }
-        }
-        list->clear();
-    }
-    draggedCards_.clear();
-    heldButton_ = nullptr;
+    board_.clear();
 }
 
 void XueScene::UpdateNewWord() {
@@ -784,165 +612,43 @@ void XueScene::ChangeXueScene(float /*dt*/) {
 
 // --- dragging --------------------------------------------------------------------------------
 
-bool XueScene::followFinger(Widget* sender, TouchEventType type,
-                            std::vector<SSelectKaButtonData>& dragged,
-                            const std::vector<SSelectKaButtonData>& records) {
-    if (type == TouchEventType::Ended || type == TouchEventType::Canceled) {
-        if (heldButton_ == sender) {
-            heldButton_ = nullptr;
-        }
-        // The let-go moment counts as the last move, so the piece rests a moment first.
-        for (SSelectKaButtonData& entry : dragged) {
-            if (entry.button == sender) {
-                entry.lastMove = NowMs();
-            }
-        }
-        return type == TouchEventType::Ended;
-    }
-    engine::Node* parent = sender->getParent();
-    if (!parent) {
-        return false;
-    }
-    if (type == TouchEventType::Began) {
-        heldButton_ = sender;
-        grabOffset_ =
-            sender->getPosition() - parent->convertToNodeSpace(sender->getTouchBeganPosition());
-        return false;
-    }
-    if (type != TouchEventType::Moved) {
-        return false;
-    }
-    const Vec2 offset = heldButton_ == sender ? grabOffset_ : Vec2();
-    sender->setPosition(parent->convertToNodeSpace(sender->getTouchMovePosition()) + offset);
-    const std::uint32_t now = NowMs();
-    for (SSelectKaButtonData& entry : dragged) {
-        if (entry.button == sender) {
-            entry.lastMove = now;
-            return false;
-        }
-    }
-    for (const SSelectKaButtonData& record : records) {
-        if (record.button == sender) {
-            SSelectKaButtonData entry = record;
-            entry.lastMove = now;
-            dragged.push_back(entry);
-            return false;
-        }
-    }
-    return false;
-}
-
 void XueScene::SelectButtonEvent(Widget* sender, TouchEventType type) {
-    dragOption(sender, type, 1);
+    choiceOf(1).OptionEvent(sender, type);
 }
 
 void XueScene::SelectButton3Event(Widget* sender, TouchEventType type) {
-    dragOption(sender, type, 2);
+    choiceOf(2).OptionEvent(sender, type);
 }
 
-void XueScene::dragOption(Widget* sender, TouchEventType type, int screen) {
-    auto* button = dynamic_cast<Button*>(sender);
-    if (button && followFinger(sender, type, draggedOptions_, options_)) {
-        dropOption(button, screen);
-    }
-}
-
-void XueScene::dropOption(Button* button, int screenIndex) {
-    Screen& screen = screens_[screenIndex];
-    if (!screen.dropBox ||
-        !button->getWorldBoundingBox().intersects(screen.dropBox->getWorldBoundingBox())) {
-        return;  // it goes back home through UpdateMovedPos
-    }
-    button->setEnabled(false);
-    const Vec2 boxWorld =
-        screen.dropBox->getParent()->convertToWorldSpace(screen.dropBox->getPosition());
-    button->setPosition(button->getParent()->convertToNodeSpace(boxWorld));
-
-    const SWord word = data_->getWordData(data_->currentWordIndex);
-    const std::string& expected = screenIndex == 1 ? word.meaning : word.word;
-    auto entry =
-        std::find_if(draggedOptions_.begin(), draggedOptions_.end(),
-                     [button](const SSelectKaButtonData& e) { return e.button == button; });
-    const bool correct = entry != draggedOptions_.end() && entry->text.size() == expected.size() &&
-                         entry->text == expected;
-    if (!correct) {
-        setTextures(button, "select_false.png");
-        playSound(numbered("select_false%d.mp3", engine::randomInt(1, 7)));
-        data_->AddErrorWord(word);
-        return;
-    }
-    draggedOptions_.erase(entry);
-    setTextures(button, "select_true.png");
+void XueScene::rightOption(int screen, Button* option) {
     scheduleOnce([this](float dt) { ChangeXueScene(dt); }, 2.0f, kChangeKey);
     playSound(numbered("select_true%d.mp3", engine::randomInt(1, 6)));
-    for (Button* option : screen.optionButtons) {
-        show(option, false);
-    }
-    button->setVisible(true);
-    show(screen.petWin, true);
-    celebrate(screen.root, button->getPosition());
+    choiceOf(screen).showOnly(option);
+    show(screen_[screen].petWin, true);
+    celebrate(screen_[screen].root, option->getPosition());
+}
+
+void XueScene::wrongAnswer() {
+    playSound(numbered("select_false%d.mp3", engine::randomInt(1, 7)));
+    data_->AddErrorWord(data_->getWordData(data_->currentWordIndex));
 }
 
 void XueScene::SelectKaButtonEvent(Widget* sender, TouchEventType type) {
-    auto* button = dynamic_cast<Button*>(sender);
-    if (button && followFinger(sender, type, draggedCards_, cards_)) {
-        dropCard(button);
-    }
+    board_.CardEvent(sender, type);
 }
 
-void XueScene::dropCard(Button* card) {
-    const std::string text = card->getTitleText();
-    const engine::Size size = card->getContentSize();
-    // The card's hit area, as the exercise has always judged it: its own size, shifted right
-    // by half of it.
-    const engine::Rect hit =
-        worldRect(*card, engine::Rect(size.width * 0.5f, 0, size.width, size.height));
-    auto slot = std::find_if(slots_.begin(), slots_.end(), [&hit](const SSelectKaButtonData& s) {
-        return s.button && hit.intersects(s.button->getWorldBoundingBox());
-    });
-    if (slot == slots_.end()) {
-        return;  // cards dropped elsewhere stay where they were let go
-    }
-    setTextures(card, bySize("select_false_", text));
-    const bool correct = !slot->filled && slot->text.find(text) != std::string::npos &&
-                         slot->text.size() == text.size();
-    if (correct) {
-        slot->filled = true;
-        card->setEnabled(false);
-        draggedCards_.erase(
-            std::remove_if(draggedCards_.begin(), draggedCards_.end(),
-                           [card](const SSelectKaButtonData& e) { return e.button == card; }),
-            draggedCards_.end());
-        setTextures(card, bySize("select_true_", text));
-        playSound("select_true.mp3");
-    } else {
-        playSound(numbered("select_false%d.mp3", engine::randomInt(1, 7)));
-        data_->AddErrorWord(data_->getWordData(data_->currentWordIndex));
-    }
-    card->setPosition(card->getParent()->convertToNodeSpace(
-        slot->button->getParent()->convertToWorldSpace(slot->button->getPosition())));
-    if (correct) {
-        celebrate(card->getParent(), card->getPosition());
-        CheckXueScene4Win();
-    }
+void XueScene::rightCard(Button* card) {
+    playSound("select_true.mp3");
+    celebrate(card->getParent(), card->getPosition());
+    CheckXueScene4Win();
 }
 
 void XueScene::CheckXueScene4Win() {
-    for (const SSelectKaButtonData& card : cards_) {
-        if (card.order > 0 && card.button && card.button->isEnabled()) {
-            return;
-        }
+    if (!board_.isSolved()) {
+        return;
     }
-    for (const SSelectKaButtonData& card : cards_) {
-        if (!card.button) {
-            continue;
-        }
-        card.button->setEnabled(false);
-        if (card.order == 0) {
-            card.button->setVisible(false);
-        }
-    }
-    show(screens_[3].petWin, true);
+    board_.finish(true);
+    show(screen_[3].petWin, true);
     show(promptButton_, false);
     hintCountdown_ = 0;
     scheduleOnce([this](float dt) { ChangeXueScene(dt); }, 2.0f, kChangeKey);
@@ -970,36 +676,11 @@ bool XueScene::clicked(TouchEventType type) {
     return true;
 }
 
-std::uint32_t XueScene::NowMs() {
-    if (engine::Backend* backend = engine::Director::instance().getBackend()) {
-        return static_cast<std::uint32_t>(static_cast<long long>(backend->now() * 1000.0));
-    }
-    return GetTickCount();
-}
-
 void XueScene::UpdateMovedPos(float /*dt*/) {
-    const std::uint32_t now = NowMs();
-    // Held pieces stay under the finger however long it rests.
-    auto due = [this, now](const SSelectKaButtonData& e) {
-        return e.button != heldButton_ && now - e.lastMove > kReturnAfterMs;
-    };
-    for (auto it = draggedCards_.begin(); it != draggedCards_.end();) {
-        if (!due(*it)) {
-            ++it;
-            continue;
-        }
-        setTextures(it->button, bySize("select_", it->text));
-        it->button->setEnabled(true);
-        it->button->setPosition(it->homePosition);
-        it = draggedCards_.erase(it);
-    }
-    for (auto it = draggedOptions_.begin(); it != draggedOptions_.end();) {
-        if (!due(*it)) {
-            ++it;
-            continue;
-        }
-        it->button->setPosition(it->homePosition);
-        it = draggedOptions_.erase(it);
+    const std::uint32_t now = FingerDrag::NowMs();
+    board_.returnResting(now);
+    for (ChoiceDrag& choice : choices_) {
+        choice.returnResting(now);
     }
 }
 
@@ -1019,23 +700,7 @@ void XueScene::PromptButtonEvent(Widget* /*sender*/, TouchEventType type) {
         return;
     }
     show(promptButton_, false);
-    for (const SSelectKaButtonData& slot : slots_) {
-        for (const SSelectKaButtonData& card : cards_) {
-            if (card.order != slot.order || !card.button) {
-                continue;
-            }
-            card.button->setPosition(slot.homePosition);
-            setTextures(card.button, bySize("select_true_", card.text));
-        }
-    }
-    // The answer is shown: nothing may spring back or be dragged off it any more.
-    draggedCards_.clear();
-    heldButton_ = nullptr;
-    for (const SSelectKaButtonData& card : cards_) {
-        if (card.button) {
-            card.button->setEnabled(false);
-        }
-    }
+    board_.showAnswer();
     data_->AddErrorWord(data_->getWordData(data_->currentWordIndex));
     show(nextWordButton_, true);
 }

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/ScreenTable.h"
 #include "engine/core/Types.h"
 #include "engine/ui/Widget.h"
 #include "net/ServiceAnswer.h"
 #include "scenes/account/LoginLayer.h"
+#include "scenes/learn/ChoiceDrag.h"
 #include "scenes/learn/SSelectKaButtonData.h"
+#include "scenes/learn/SpellingBoard.h"
 
 class ServiceRequest;
 class SQLData;
@@ -26,9 +29,15 @@ class Text;
 // meaning choice, a word choice and a spelling exercise with letter cards. Wrong answers and
 // hints collect the word as a wrong word; a bookmark keeps the next word of a unit. At the end
 // of the list a unit earns its points when nothing was wrong, and the result panel offers
-// the wrong words, the unit again, the next unit, the tests and the games.
+// the wrong words, the unit again, the next unit, the tests and the games. The two choice
+// screens are each a ChoiceDrag and the spelling screen a SpellingBoard; the scene keeps
+// the handlers and what a right or wrong answer means for the word list.
 class XueScene : public LoginLayer {
   public:
+    // The screens in the order of the exercises: word card, meaning choice, word choice,
+    // spelling.
+    static const ScreenTable& screenTable();
+
     static std::shared_ptr<engine::Scene> createScene();
     // The scene with the new-word-book flag already set (1: the list is the new-word book).
     static std::shared_ptr<engine::Scene> createScene(int newWordBookFlag);
@@ -37,6 +46,9 @@ class XueScene : public LoginLayer {
     static XueScene* fromScene(engine::Scene& scene);
 
     bool init() override;
+    // The first word shows when the scene first enters, after the opener has set the
+    // new-word-book flag.
+    void onEnter() override;
 
     // 1 when the list being learned is the new-word book. The opener sets it right after
     // creating the scene; the book is learned from its first word and keeps no bookmark.
@@ -80,6 +92,8 @@ class XueScene : public LoginLayer {
     void ChangeXueScene(float dt);
 
     // --- screens ------------------------------------------------------------------------------
+    // The first word of the list: the bookmark's, after asking, or the first one. Runs once;
+    // the scene's first entering calls it unless it has run.
     void GotoWord();
     void UpdateXueScene1();
     void UpdateXueScene2();
@@ -96,10 +110,10 @@ class XueScene : public LoginLayer {
     static std::string WrapSentence(const std::string& sentence);
 
     // --- for the registry's states and the tests --------------------------------------------
-    engine::Widget* getWordCardLayout() const { return screens_[0].root; }
-    engine::Widget* getMeaningLayout() const { return screens_[1].root; }
-    engine::Widget* getWordChoiceLayout() const { return screens_[2].root; }
-    engine::Widget* getSpellingLayout() const { return screens_[3].root; }
+    engine::Widget* getWordCardLayout() const { return screens_.root(0); }
+    engine::Widget* getMeaningLayout() const { return screens_.root(1); }
+    engine::Widget* getWordChoiceLayout() const { return screens_.root(2); }
+    engine::Widget* getSpellingLayout() const { return screens_.root(3); }
     // The word's picture on the word card (0) or the meaning choice (1).
     engine::ImageView* getWordPicture(int screen) const {
         return screen == 0 ? cardPicture_ : screen == 1 ? meaningPicture_ : nullptr;
@@ -119,11 +133,12 @@ class XueScene : public LoginLayer {
     engine::Widget* getDropBox(int screen) const;
     // The option buttons of the meaning (1) or word (2) choice, in layout order.
     std::vector<engine::Button*> getOptionButtons(int screen) const;
-    const std::vector<SSelectKaButtonData>& getOptions() const { return options_; }
-    const std::vector<SSelectKaButtonData>& getDraggedOptions() const { return draggedOptions_; }
-    const std::vector<SSelectKaButtonData>& getCards() const { return cards_; }
-    const std::vector<SSelectKaButtonData>& getSlots() const { return slots_; }
-    const std::vector<SSelectKaButtonData>& getDraggedCards() const { return draggedCards_; }
+    // The options of the choice shown last.
+    const std::vector<SSelectKaButtonData>& getOptions() const { return choice().options(); }
+    const std::vector<SSelectKaButtonData>& getDraggedOptions() const { return choice().dragged(); }
+    const std::vector<SSelectKaButtonData>& getCards() const { return board_.cards(); }
+    const std::vector<SSelectKaButtonData>& getSlots() const { return board_.slots(); }
+    const std::vector<SSelectKaButtonData>& getDraggedCards() const { return board_.dragged(); }
     int getHintCountdown() const { return hintCountdown_; }
     int getResumeIndex() const { return resumeIndex_; }
     bool isReviewing() const { return reviewing_; }
@@ -132,32 +147,19 @@ class XueScene : public LoginLayer {
     int visibleScreen() const;
 
   private:
-    // One of the four screen layouts and the widgets the scene uses on it.
+    // The widgets the scene fills on one of its screens (those a screen lacks stay null).
     struct Screen {
-        std::string file;
         engine::Widget* root = nullptr;
         engine::Text* english = nullptr;
         engine::Text* explain = nullptr;
         engine::Widget* readEnglish = nullptr;
         engine::Widget* petWin = nullptr;
-        engine::Widget* dropBox = nullptr;
         engine::Label* phonetic = nullptr;
-        engine::Button* optionButtons[4] = {nullptr, nullptr, nullptr, nullptr};
-        engine::Text* optionLabels[4] = {nullptr, nullptr, nullptr, nullptr};
-        engine::Vec2 optionHomes[4];
     };
 
     void createFixedWidgets();
-    bool loadScreens();
-    engine::Widget* attachScreen(int index, const char* file, int zOrder);
-    void wireScreen(Screen& screen, engine::Widget* left, engine::Widget* right,
-                    engine::Widget* sond, engine::Widget* readEnglish);
-    bool loadCardScreen();
-    bool loadMeaningScreen();
-    bool loadWordScreen();
-    bool loadSpellingScreen();
-    void wireOption(int screenIndex, int option, const char* buttonName, const char* labelName,
-                    const char* file);
+    void wireScreens();
+    void wireChoice(int screen);
     void addPhoneticLabel(Screen& screen, bool rightAligned);
     void showScreen(int index);
     // The word card of the current word, every exercise screen hidden and cleared.
@@ -165,43 +167,34 @@ class XueScene : public LoginLayer {
     void setPhonetic(Screen& screen, const std::string& phonetic);
     void showUnitName();
     void stopHint();
-    void prepareChoice(Screen& screen);
-    // The four answers of a choice screen, as option records and button labels.
-    void fillOptions(Screen& screen, const std::string (&texts)[4]);
-    void dragOption(engine::Widget* sender, engine::TouchEventType type, int screen);
-    void dropOption(engine::Button* button, int screen);
-    void dropCard(engine::Button* button);
-    // Moves a held piece with the finger and marks the let-go as its last move; true when
-    // it was released over the screen, so the caller judges the drop.
-    bool followFinger(engine::Widget* sender, engine::TouchEventType type,
-                      std::vector<SSelectKaButtonData>& dragged,
-                      const std::vector<SSelectKaButtonData>& records);
+    // Starts the meaning (1) or word (2) choice on the current word.
+    void startChoice(int screen, const std::vector<std::string>& texts,
+                     const std::string& expected);
+    ChoiceDrag& choiceOf(int screen) { return choices_[screen == 2 ? 1 : 0]; }
+    const ChoiceDrag& choice() const { return choices_[lastChoice_]; }
+    void rightOption(int screen, engine::Button* option);
+    void wrongAnswer();
+    void rightCard(engine::Button* card);
     void celebrate(engine::Node* parent, engine::Vec2 position);
     void pushPlaceholder(const std::string& title);
     void leave();
     void showResult(bool hasMessage, const std::string& utf8Message, int score = 0);
-    // Milliseconds on the engine's clock, which the frames (and the tests' virtual time)
-    // follow.
-    static std::uint32_t NowMs();
     // Buttons act on release and click as they do; true when this touch is that release.
     bool clicked(engine::TouchEventType type);
 
     SQLData* data_ = nullptr;
     int newWordBookFlag_ = 0;
+    bool wordsStarted_ = false;
     bool reviewing_ = false;
     int resumeIndex_ = 0;
     int hintCountdown_ = 0;
-    std::vector<SSelectKaButtonData> options_;
-    std::vector<SSelectKaButtonData> draggedOptions_;
-    std::vector<SSelectKaButtonData> cards_;
-    std::vector<SSelectKaButtonData> slots_;
-    std::vector<SSelectKaButtonData> draggedCards_;
-    // The button under the finger and where the finger took it, so a drag never jumps.
-    engine::Widget* heldButton_ = nullptr;
-    engine::Vec2 grabOffset_;
+    ChoiceDrag choices_[2];
+    int lastChoice_ = 0;
+    SpellingBoard board_;
     std::unique_ptr<ServiceRequest> scoreRequest_;
 
-    Screen screens_[4];
+    Screens screens_;
+    Screen screen_[4];
     engine::Text* unitName_ = nullptr;
     engine::Text* counter_ = nullptr;
     engine::Button* returnButton_ = nullptr;

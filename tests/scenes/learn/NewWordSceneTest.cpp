@@ -211,6 +211,25 @@ TEST(NewWordSceneTest, StudyPushesLearningOverTheBookInNewWordBookMode) {
     EXPECT_TRUE(data->errorWords.empty());
 }
 
+// The learning scene opened from the book speaks its first word once, when it shows.
+TEST(NewWordSceneTest, StudySpeaksTheFirstWordOnce) {
+    SceneStage stage;
+    addWords({"picture", "bathroom"});
+    openBook(stage);
+    auto* audio = engine::recordingAudioPlayer();
+    ASSERT_NE(audio, nullptr);
+    audio->clear();
+
+    ASSERT_TRUE(stage.tap("study_button"));
+    stage.advance(1.0);
+    ASSERT_NE(XueScene::fromScene(*stage.runningScene()), nullptr);
+    int spoken = 0;
+    for (const std::string& path : audio->paths(engine::AudioEventKind::PlayEffect)) {
+        spoken += path.find("picture") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(spoken, 1);
+}
+
 TEST(NewWordSceneTest, ReturnAndBackKeyLeaveTheBook) {
     for (bool key : {false, true}) {
         SCOPED_TRACE(key ? "back key" : "return button");

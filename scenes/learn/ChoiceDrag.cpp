@@ -1,0 +1,106 @@
+#include "scenes/learn/ChoiceDrag.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+constexpr const char* kBlank = "select_background.png";
+constexpr const char* kRight = "select_true.png";
+constexpr const char* kWrong = "select_false.png";
+constexpr std::uint32_t kReturnAfterMs = 1000;
+
+}  // namespace
+
+void ChoiceDrag::attach(engine::Widget& layer, std::vector<engine::Button*> buttons,
+                        std::vector<engine::Text*> labels, engine::Widget* dropBox) {
+    buttons_ = std::move(buttons);
+    labels_ = std::move(labels);
+    labels_.resize(buttons_.size(), nullptr);
+    dropBox_ = dropBox;
+    homes_.clear();
+    for (engine::Button* button : buttons_) {
+        std::shared_ptr<engine::Node> keep = button->shared_from_this();
+        const engine::Vec2 world = button->getParent()->convertToWorldSpace(button->getPosition());
+        button->removeFromParent();
+        button->setPositionType(engine::Widget::PositionType::Absolute);
+        layer.addChild(keep, 1);
+        button->setPosition(layer.convertToNodeSpace(world));
+        homes_.push_back(button->getPosition());
+        button->setCancelOnReleaseOutside(false);
+    }
+}
+
+void ChoiceDrag::begin(const std::vector<std::string>& texts, const std::string& expected) {
+    expected_ = expected;
+    options_.clear();
+    drag_.reset();
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        engine::Button* button = buttons_[i];
+        button->setPosition(homes_[i]);
+        button->setVisible(true);
+        button->setEnabled(true);
+        button->setBright(true);
+        button->loadTextures(kBlank, kBlank, "");
+        const std::string text = i < texts.size() ? texts[i] : std::string();
+        SSelectKaButtonData record;
+        record.text = text;
+        record.displayIndex = static_cast<int>(i);
+        record.button = button;
+        record.homePosition = homes_[i];
+        options_.push_back(record);
+        if (labels_[i]) {
+            labels_[i]->setString(text);
+        }
+    }
+}
+
+void ChoiceDrag::OptionEvent(engine::Widget* sender, engine::TouchEventType type) {
+    auto* button = dynamic_cast<engine::Button*>(sender);
+    if (button && drag_.follow(sender, type, options_)) {
+        drop(button);
+    }
+}
+
+void ChoiceDrag::drop(engine::Button* button) {
+    if (!dropBox_ || !button->getWorldBoundingBox().intersects(dropBox_->getWorldBoundingBox())) {
+        return;  // it goes back home after its rest
+    }
+    button->setEnabled(false);
+    const engine::Vec2 boxWorld =
+        dropBox_->getParent()->convertToWorldSpace(dropBox_->getPosition());
+    button->setPosition(button->getParent()->convertToNodeSpace(boxWorld));
+
+    auto entry =
+        std::find_if(drag_.dragged().begin(), drag_.dragged().end(),
+                     [button](const SSelectKaButtonData& e) { return e.button == button; });
+    const bool right = entry != drag_.dragged().end() && entry->text.size() == expected_.size() &&
+                       entry->text == expected_;
+    if (!right) {
+        button->loadTextures(kWrong, kWrong, kWrong);
+        if (onWrong_) {
+            onWrong_(button);
+        }
+        return;
+    }
+    drag_.forget(button);
+    button->loadTextures(kRight, kRight, kRight);
+    if (onRight_) {
+        onRight_(button);
+    }
+}
+
+void ChoiceDrag::returnResting(std::uint32_t nowMs) {
+    drag_.returnResting(nowMs, kReturnAfterMs, [](const SSelectKaButtonData& entry) {
+        entry.button->setPosition(entry.homePosition);
+    });
+}
+
+void ChoiceDrag::showOnly(engine::Button* kept) {
+    for (engine::Button* option : buttons_) {
+        option->setVisible(option == kept);
+    }
+}
