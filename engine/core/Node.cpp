@@ -1,11 +1,15 @@
 #include "engine/core/Node.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -418,6 +422,13 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToDesign, floa
     for (; i < order.size(); ++i) {
         order[i]->visit(renderer, toDesign, opacity);
     }
+}
+
+void logFailedInit(const std::type_info& type) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    log("%s: init failed, no node made", status == 0 && readable ? readable : type.name());
+    std::free(readable);
 }
 
 }  // namespace engine

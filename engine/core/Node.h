@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Types.h"
@@ -161,11 +162,16 @@ class Node : public std::enable_shared_from_this<Node> {
     Color3B color_;
 };
 
-// Builds a node of type T and runs its init() with the arguments; null when init() fails.
+// Logs that a node of `type` failed its init(), naming the type.
+void logFailedInit(const std::type_info& type);
+
+// Builds a node of type T and runs its init() with the arguments; null, with a log line
+// naming T, when init() fails.
 template <class T, class... Args>
 std::shared_ptr<T> makeNode(Args&&... args) {
     auto node = std::make_shared<T>();
     if (!node->init(std::forward<Args>(args)...)) {
+        logFailedInit(typeid(T));
         return nullptr;
     }
     return node;

@@ -174,11 +174,7 @@ std::shared_ptr<engine::Scene> UserScene::createScene() {
 }
 
 std::shared_ptr<UserScene> UserScene::create() {
-    auto layer = std::make_shared<UserScene>();
-    if (!layer->init()) {
-        return nullptr;
-    }
-    return layer;
+    return engine::makeNode<UserScene>();
 }
 
 bool UserScene::ended(int type) {

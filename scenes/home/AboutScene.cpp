@@ -40,11 +40,7 @@ std::shared_ptr<engine::Scene> AboutScene::createScene() {
 }
 
 std::shared_ptr<AboutScene> AboutScene::create() {
-    auto layer = std::make_shared<AboutScene>();
-    if (!layer->init()) {
-        return nullptr;
-    }
-    return layer;
+    return engine::makeNode<AboutScene>();
 }
 
 bool AboutScene::init() {

@@ -37,11 +37,7 @@ std::shared_ptr<engine::Scene> BookManageScene::createScene() {
 }
 
 std::shared_ptr<BookManageScene> BookManageScene::create() {
-    auto layer = std::make_shared<BookManageScene>();
-    if (!layer->init()) {
-        return nullptr;
-    }
-    return layer;
+    return engine::makeNode<BookManageScene>();
 }
 
 bool BookManageScene::init() {

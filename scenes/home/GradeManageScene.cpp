@@ -30,11 +30,7 @@ GradeManageScene::GradeManageScene() : TextbookListPage("GradeManageScene", "app
 GradeManageScene::~GradeManageScene() = default;
 
 std::shared_ptr<GradeManageScene> GradeManageScene::create() {
-    auto layer = std::make_shared<GradeManageScene>();
-    if (!layer->init()) {
-        return nullptr;
-    }
-    return layer;
+    return engine::makeNode<GradeManageScene>();
 }
 
 std::shared_ptr<engine::Scene> GradeManageScene::createScene(const std::string& edition) {

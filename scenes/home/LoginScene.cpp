@@ -73,11 +73,7 @@ std::shared_ptr<engine::Scene> LoginScene::createScene() {
 }
 
 std::shared_ptr<LoginScene> LoginScene::create() {
-    auto layer = std::make_shared<LoginScene>();
-    if (!layer->init()) {
-        return nullptr;
-    }
-    return layer;
+    return engine::makeNode<LoginScene>();
 }
 
 engine::Vec2 LoginScene::centre() const {

@@ -21,9 +21,5 @@ std::shared_ptr<engine::Scene> CheckPointScene::createScene() {
 }
 
 std::shared_ptr<CheckPointScene> CheckPointScene::create() {
-    auto layer = std::make_shared<CheckPointScene>();
-    if (!layer->init()) {
-        return nullptr;
-    }
-    return layer;
+    return engine::makeNode<CheckPointScene>();
 }

@@ -65,11 +65,7 @@ std::shared_ptr<engine::Scene> NewWordScene::createScene() {
 }
 
 std::shared_ptr<NewWordScene> NewWordScene::create() {
-    auto layer = std::make_shared<NewWordScene>();
-    if (!layer->init()) {
-        return nullptr;
-    }
-    return layer;
+    return engine::makeNode<NewWordScene>();
 }
 
 bool NewWordScene::init() {

@@ -67,7 +67,7 @@ TEST(SceneSmokeTest, EverySceneRunsAtEveryWindowSize) {
                     state->apply(*scene);
                 }
                 stage.advance(3.0);
-                EXPECT_FALSE(stage.logged(" missing in ")) << "a widget the scene needs is missing";
+                EXPECT_EQ(stage.sceneFault(), "");
             }
         }
     }

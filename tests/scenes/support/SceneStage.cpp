@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "data/SQLData.h"
+#include "engine/core/Scene.h"
 
 engine::testing::StageOptions SceneStage::optionsFor(int width, int height) {
     DeviceChoice choice =
@@ -26,4 +27,21 @@ SceneStage::SceneStage(int width, int height)
 
 SceneStage::~SceneStage() {
     ReleaseGetSQLData();
+}
+
+std::string SceneStage::sceneFault() const {
+    engine::Scene* scene = runningScene();
+    if (!scene) {
+        return "no scene is running";
+    }
+    if (scene->getChildren().empty()) {
+        return "the running scene is empty";
+    }
+    for (const std::string& line : logLines()) {
+        if (line.find("LayoutReader:") != std::string::npos ||
+            line.find(" missing in ") != std::string::npos) {
+            return "logged: " + line;
+        }
+    }
+    return "";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/DeviceResource.h"
 #include "engine/testing/Stage.h"
@@ -14,6 +15,11 @@ class SceneStage : public engine::testing::Stage {
     ~SceneStage();
 
     const DeviceChoice& device() const { return device_; }
+
+    // What the smoke test holds against the running scene, "" when nothing: no running
+    // scene, a scene with nothing on it (its layer failed to initialise), or a log line of
+    // the layout reader or of a missing widget.
+    std::string sceneFault() const;
 
   private:
     static engine::testing::StageOptions optionsFor(int width, int height);
