@@ -1,11 +1,39 @@
 #include "scenes/SceneCatalog.h"
 
+#include "common/ui/MessageBox.h"
+#include "common/ui/ScreenTable.h"
 #include "scenes/account/AccountScenes.h"
+#include "scenes/account/LoginLayer.h"
+#include "scenes/account/UserScene.h"
+#include "scenes/home/AboutScene.h"
+#include "scenes/home/BookManageScene.h"
+#include "scenes/home/GradeManageScene.h"
 #include "scenes/home/HomeScenes.h"
+#include "scenes/home/LoginScene.h"
+#include "scenes/home/PlaceholderScene.h"
 #include "scenes/learn/LearnScenes.h"
+#include "scenes/learn/NewWordScene.h"
+#include "scenes/learn/UnitMap.h"
+#include "scenes/learn/XueScene.h"
 
 void RegisterScenes() {
     RegisterHomeScenes();
     RegisterAccountScenes();
     RegisterLearnScenes();
+}
+
+std::vector<NamedScreenTable> ScreenTables() {
+    return {
+        {"MessageBox", &MessageBox::messageBoxTable()},
+        {"LoginLayer", &LoginLayer::loginPanelTable()},
+        {"LoginScene", &LoginScene::screenTable()},
+        {"AboutScene", &AboutScene::screenTable()},
+        {"BookManageScene", &BookManageScene::screenTable()},
+        {"GradeManageScene", &GradeManageScene::screenTable()},
+        {"PlaceholderScene", &PlaceholderScene::screenTable()},
+        {"UserScene", &UserScene::screenTable()},
+        {"CheckPointScene", &UnitMap::screenTable()},
+        {"NewWordScene", &NewWordScene::screenTable()},
+        {"XueScene", &XueScene::screenTable()},
+    };
 }

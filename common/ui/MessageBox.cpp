@@ -12,13 +12,10 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 
 namespace {
 
-constexpr char kMessageBoxLayout[] = "MessageBox.json";
-constexpr char kXueResultsLayout[] = "XueResults.json";
 constexpr char kFont[] = "MSYH.ttf";
 
 // Above every scene's own widgets; the prompt's text sits just above its picture.
@@ -56,15 +53,34 @@ std::shared_ptr<engine::Sprite> makeAnimatedSprite(const char* pattern) {
 
 }  // namespace
 
+const ScreenTable& MessageBox::messageBoxTable() {
+    using engine::Text;
+    static const ScreenTable table(
+        "MessageBox",
+        {{"MessageBox.json",
+          kBoxZOrder,
+          {"messagebox_view", "messagebox_ok_button", requiredAs<Text>("messagebox_label"),
+           "messagebox_view_ok", "messgaboxok_ok_button", "messgaboxok_calloff_button",
+           requiredAs<Text>("messgaboxok_label"), "messagebox_view_RetXue", "ret_xue_button",
+           "continue_xue_button"}},
+         {"XueResults.json",
+          kResultZOrder,
+          {"messagebox_view_xuescene", "messagebox_res_error_unit_button",
+           "messagebox_res_unit_button", "messagebox_test_unit_button",
+           "messagebox_next_unit_button", "messagebox_xuescene_off_button", "hearing_button",
+           "dqq_button", "dds_button", "Text_Scroe_Name", requiredAs<Text>("Text_Scroe"),
+           requiredAs<Text>("Text_No_Login")}}});
+    return table;
+}
+
 void MessageBox::showNode(engine::Node* node, bool visible) {
     if (node) {
         node->setVisible(visible);
     }
 }
 
-void MessageBox::attach(engine::Widget* root, const char* name, const char* layout,
-                        TouchHandler handler) {
-    if (auto* button = engine::Widget::requireWidget(root, name, layout)) {
+void MessageBox::attach(engine::Widget* root, const char* name, TouchHandler handler) {
+    if (auto* button = engine::Widget::findWidget(root, name)) {
         button->addTouchEventListener(std::move(handler));
     }
 }
@@ -75,13 +91,14 @@ void MessageBox::LoadMessageBoxResouce(engine::Node* host) {
     if (root_ || !host) {
         return;
     }
-    std::shared_ptr<engine::Widget> root = engine::LayoutReader::load(kMessageBoxLayout);
+    std::shared_ptr<engine::Widget> root = ScreenTable::loadChecked(messageBoxTable().screen(0));
     if (!root) {
-        return;  // the reader has logged why
+        incomplete_ = true;  // logged with the file and what it lacks
+        return;
     }
     root->setVisible(false);
     root_ = root.get();
-    host->addChild(std::move(root), kBoxZOrder);
+    host->addChild(std::move(root), messageBoxTable().screen(0).zOrder);
 }
 
 void MessageBox::CloseMessageBoxResouce() {
@@ -108,10 +125,9 @@ void MessageBox::LoadMessageBox(engine::Node* host, TouchHandler ok) {
     if (!root_) {
         return;
     }
-    plainView_ = engine::Widget::requireWidget(root_, "messagebox_view", kMessageBoxLayout);
-    attach(root_, "messagebox_ok_button", kMessageBoxLayout, std::move(ok));
-    plainLabel_ =
-        engine::Widget::requireWidgetAs<engine::Text>(root_, "messagebox_label", kMessageBoxLayout);
+    plainView_ = engine::Widget::findWidget(root_, "messagebox_view");
+    attach(root_, "messagebox_ok_button", std::move(ok));
+    plainLabel_ = engine::Widget::findWidgetAs<engine::Text>(root_, "messagebox_label");
 }
 
 void MessageBox::ShowMessageBox(const std::string& text, engine::Color4B colour) {
@@ -142,11 +158,10 @@ void MessageBox::LoadMessageBoxOK(engine::Node* host, TouchHandler ok, TouchHand
     if (!root_) {
         return;
     }
-    confirmView_ = engine::Widget::requireWidget(root_, "messagebox_view_ok", kMessageBoxLayout);
-    attach(root_, "messgaboxok_ok_button", kMessageBoxLayout, std::move(ok));
-    attach(root_, "messgaboxok_calloff_button", kMessageBoxLayout, std::move(cancel));
-    confirmLabel_ = engine::Widget::requireWidgetAs<engine::Text>(root_, "messgaboxok_label",
-                                                                  kMessageBoxLayout);
+    confirmView_ = engine::Widget::findWidget(root_, "messagebox_view_ok");
+    attach(root_, "messgaboxok_ok_button", std::move(ok));
+    attach(root_, "messgaboxok_calloff_button", std::move(cancel));
+    confirmLabel_ = engine::Widget::findWidgetAs<engine::Text>(root_, "messgaboxok_label");
 }
 
 void MessageBox::ShowMessageBoxOK(const std::string& text, engine::Color4B colour) {
@@ -174,9 +189,9 @@ void MessageBox::LoadMessageBoxRetXue(engine::Node* host, TouchHandler restart,
     if (!root_) {
         return;
     }
-    resumeView_ = engine::Widget::requireWidget(root_, "messagebox_view_RetXue", kMessageBoxLayout);
-    attach(root_, "ret_xue_button", kMessageBoxLayout, std::move(restart));
-    attach(root_, "continue_xue_button", kMessageBoxLayout, std::move(resume));
+    resumeView_ = engine::Widget::findWidget(root_, "messagebox_view_RetXue");
+    attach(root_, "ret_xue_button", std::move(restart));
+    attach(root_, "continue_xue_button", std::move(resume));
 }
 
 void MessageBox::ShowMessageBoxRetXue() {
@@ -354,29 +369,25 @@ void MessageBox::LoadMessageBoxXueScene(engine::Node* host, TouchHandler close,
     if (resultRoot_ || !host) {
         return;
     }
-    std::shared_ptr<engine::Widget> root = engine::LayoutReader::load(kXueResultsLayout);
+    std::shared_ptr<engine::Widget> root = ScreenTable::loadChecked(messageBoxTable().screen(1));
     if (!root) {
+        incomplete_ = true;
         return;
     }
     resultRoot_ = root.get();
-    host->addChild(std::move(root), kResultZOrder);
-    resultView_ =
-        engine::Widget::requireWidget(resultRoot_, "messagebox_view_xuescene", kXueResultsLayout);
-    attach(resultRoot_, "messagebox_res_error_unit_button", kXueResultsLayout,
-           std::move(reviewWrong));
-    attach(resultRoot_, "messagebox_res_unit_button", kXueResultsLayout, std::move(relearnUnit));
-    attach(resultRoot_, "messagebox_test_unit_button", kXueResultsLayout, std::move(unitTest));
-    attach(resultRoot_, "messagebox_next_unit_button", kXueResultsLayout, std::move(nextUnit));
-    attach(resultRoot_, "messagebox_xuescene_off_button", kXueResultsLayout, std::move(close));
-    attach(resultRoot_, "hearing_button", kXueResultsLayout, std::move(listeningTest));
-    attach(resultRoot_, "dqq_button", kXueResultsLayout, std::move(balloonGame));
-    attach(resultRoot_, "dds_button", kXueResultsLayout, std::move(moleGame));
-    scoreCaption_ =
-        engine::Widget::requireWidget(resultRoot_, "Text_Scroe_Name", kXueResultsLayout);
-    scoreText_ =
-        engine::Widget::requireWidgetAs<engine::Text>(resultRoot_, "Text_Scroe", kXueResultsLayout);
-    noticeText_ = engine::Widget::requireWidgetAs<engine::Text>(resultRoot_, "Text_No_Login",
-                                                                kXueResultsLayout);
+    host->addChild(std::move(root), messageBoxTable().screen(1).zOrder);
+    resultView_ = engine::Widget::findWidget(resultRoot_, "messagebox_view_xuescene");
+    attach(resultRoot_, "messagebox_res_error_unit_button", std::move(reviewWrong));
+    attach(resultRoot_, "messagebox_res_unit_button", std::move(relearnUnit));
+    attach(resultRoot_, "messagebox_test_unit_button", std::move(unitTest));
+    attach(resultRoot_, "messagebox_next_unit_button", std::move(nextUnit));
+    attach(resultRoot_, "messagebox_xuescene_off_button", std::move(close));
+    attach(resultRoot_, "hearing_button", std::move(listeningTest));
+    attach(resultRoot_, "dqq_button", std::move(balloonGame));
+    attach(resultRoot_, "dds_button", std::move(moleGame));
+    scoreCaption_ = engine::Widget::findWidget(resultRoot_, "Text_Scroe_Name");
+    scoreText_ = engine::Widget::findWidgetAs<engine::Text>(resultRoot_, "Text_Scroe");
+    noticeText_ = engine::Widget::findWidgetAs<engine::Text>(resultRoot_, "Text_No_Login");
     CloseMessageBoxXueScene();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/DisplayClass.h"
+#include "common/ui/ScreenTable.h"
 #include "engine/core/Types.h"
 #include "engine/ui/Widget.h"
 
@@ -29,6 +30,10 @@ class Text;
 class MessageBox {
   public:
     using TouchHandler = std::function<void(engine::Widget* sender, engine::TouchEventType type)>;
+
+    // The layouts of the boxes (the shared root, then the unit result panel) and the widgets
+    // the boxes work with.
+    static const ScreenTable& messageBoxTable();
 
     MessageBox() = default;
     MessageBox(const MessageBox&) = delete;
@@ -84,6 +89,10 @@ class MessageBox {
                                 const std::string& message);
     void CloseMessageBoxXueScene();
 
+    // False once a box's layout failed to load or lacked a widget (logged); the host's
+    // init() then fails.
+    bool messageBoxesComplete() const { return !incomplete_; }
+
     // The parts, for the host's own checks; null until created.
     engine::Widget* getMessageBoxRoot() const { return root_; }
     engine::Widget* getMessageBoxView() const { return plainView_; }
@@ -105,9 +114,9 @@ class MessageBox {
     // Hides the shared root unless one of its users is still showing.
     void CloseMessageBoxResouce();
     static void showNode(engine::Node* node, bool visible);
-    static void attach(engine::Widget* root, const char* name, const char* layout,
-                       TouchHandler handler);
+    static void attach(engine::Widget* root, const char* name, TouchHandler handler);
 
+    bool incomplete_ = false;
     engine::Widget* root_ = nullptr;
     engine::Widget* plainView_ = nullptr;
     engine::Text* plainLabel_ = nullptr;

@@ -14,7 +14,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/EditBox.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 #include "net/AccountInfo.h"
 #include "net/RequestCatalogue.h"
@@ -24,7 +23,6 @@
 
 namespace {
 
-constexpr const char* kLayout = "Login.json";
 constexpr int kPanelZOrder = 80;
 constexpr const char* kFont = "MSYH.ttf";
 constexpr float kEditFontSize = 42;
@@ -114,40 +112,85 @@ LoginLayer::~LoginLayer() {
     }
 }
 
+const ScreenTable& LoginLayer::loginPanelTable() {
+    using engine::Text;
+    static const ScreenTable table("LoginLayer",
+                                   {{"Login.json",
+                                     kPanelZOrder,
+                                     {"LoginView",
+                                      "RegisteredView",
+                                      "FindPasswordView",
+                                      "QQBindingImage",
+                                      "WXBindingImage",
+                                      requiredAs<Text>("login_error_text"),
+                                      requiredAs<Text>("registered_error_text"),
+                                      requiredAs<Text>("findpassword_error_text"),
+                                      requiredAs<Text>("qqlogin_error_text"),
+                                      requiredAs<Text>("wxlogin_error_text"),
+                                      requiredAs<Text>("find_smscode_time_text"),
+                                      requiredAs<Text>("registered_time_sms_text"),
+                                      "qtdl_image",
+                                      "off_button",
+                                      "login_button",
+                                      "login_registered_button",
+                                      "find_password_button",
+                                      "qq_login_button",
+                                      "wx_login_button",
+                                      "off_Registeredview_button",
+                                      "submit_button",
+                                      "off_findpassword_button",
+                                      "findpassword_get_msmcode_button",
+                                      "ok_modify_button",
+                                      "off_modify_button",
+                                      "off_QQBinding_button",
+                                      "QQBinding_button",
+                                      "QQBinding_Registered_button",
+                                      "off_WXBinding_button",
+                                      "WXBinding_button",
+                                      "WXBinding_Registered_button",
+                                      requiredAs<engine::CheckBox>("memory_password_checkbox"),
+                                      "account_textfield",
+                                      "password_textfield",
+                                      "registered_account_textfield",
+                                      "registered_password_textfield",
+                                      "registered_passwordok_textfield",
+                                      "registered_phone_textfield",
+                                      "registered_smscode_textfield",
+                                      "find_password_textfield",
+                                      "find_passwordok_textfield",
+                                      "find_msmcode_textfield",
+                                      "account_textfield_qq",
+                                      "password_textfield_qq",
+                                      "account_textfield_wx",
+                                      "password_textfield_wx",
+                                      "get_phonecode_button",
+                                      "registered_sms_image"}}});
+    return table;
+}
+
 bool LoginLayer::init() {
     sqlData_ = GetSQLData();
-    auto root = engine::LayoutReader::load(kLayout);
-    if (!root) {
+    if (!panelScreens_.load(loginPanelTable(), *this)) {
         return false;
     }
-    panel_ = root.get();
-    addChild(root, kPanelZOrder);
+    panel_ = panelScreens_.root(0);
     panel_->setVisible(false);
 
-    auto find = [this](const char* name) {
-        return engine::Widget::requireWidget(panel_, name, kLayout);
-    };
+    auto find = [this](const char* name) { return panelScreens_.get(0, name); };
+    auto text = [this](const char* name) { return panelScreens_.get<engine::Text>(0, name); };
     Views& v = *views_;
     v.login = find("LoginView");
     v.registered = find("RegisteredView");
     v.findPassword = find("FindPasswordView");
     v.qqBinding = find("QQBindingImage");
     v.wxBinding = find("WXBindingImage");
-    v.loginError =
-        engine::Widget::requireWidgetAs<engine::Text>(panel_, "login_error_text", kLayout);
-    v.registeredError =
-        engine::Widget::requireWidgetAs<engine::Text>(panel_, "registered_error_text", kLayout);
-    v.findPasswordError =
-        engine::Widget::requireWidgetAs<engine::Text>(panel_, "findpassword_error_text", kLayout);
-    v.qqError =
-        engine::Widget::requireWidgetAs<engine::Text>(panel_, "qqlogin_error_text", kLayout);
-    v.wxError =
-        engine::Widget::requireWidgetAs<engine::Text>(panel_, "wxlogin_error_text", kLayout);
-    v.smsTimeText =
-        engine::Widget::requireWidgetAs<engine::Text>(panel_, "find_smscode_time_text", kLayout);
-    v.registeredSmsTimeText =
-        engine::Widget::requireWidgetAs<engine::Text>(panel_, "registered_time_sms_text", kLayout);
-    find("qtdl_image");
+    v.loginError = text("login_error_text");
+    v.registeredError = text("registered_error_text");
+    v.findPasswordError = text("findpassword_error_text");
+    v.qqError = text("qqlogin_error_text");
+    v.wxError = text("wxlogin_error_text");
+    v.smsTimeText = text("find_smscode_time_text");
+    v.registeredSmsTimeText = text("registered_time_sms_text");
 
     using Handler = void (LoginLayer::*)(engine::Widget*, int);
     const std::pair<const char*, Handler> buttons[] = {
@@ -179,8 +222,7 @@ bool LoginLayer::init() {
         }
     }
     v.getCodeButton = find("findpassword_get_msmcode_button");
-    v.memoryPassword = engine::Widget::requireWidgetAs<engine::CheckBox>(
-        panel_, "memory_password_checkbox", kLayout);
+    v.memoryPassword = panelScreens_.get<engine::CheckBox>(0, "memory_password_checkbox");
     if (v.memoryPassword) {
         v.memoryPassword->addEventListener(
             [this](engine::CheckBox* sender, engine::CheckBoxEventType type) {

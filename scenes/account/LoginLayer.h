@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/ui/MessageBox.h"
+#include "common/ui/ScreenTable.h"
 #include "data/SMSVerification.h"
 #include "engine/gfx/LayerColor.h"
 #include "engine/ui/EditBoxDelegate.h"
@@ -30,6 +31,9 @@ class Widget;
 // or after it.
 class LoginLayer : public engine::LayerColor, public MessageBox, public engine::EditBoxDelegate {
   public:
+    // The account panel's layout and the widgets the panel works with.
+    static const ScreenTable& loginPanelTable();
+
     LoginLayer();
     ~LoginLayer() override;
 
@@ -135,6 +139,7 @@ class LoginLayer : public engine::LayerColor, public MessageBox, public engine::
     void bindingRegistered(bool qq);
     void showMessage(const std::string& utf8);
 
+    Screens panelScreens_;
     engine::Widget* panel_ = nullptr;
     std::unique_ptr<Views> views_;
     std::unique_ptr<Requests> requests_;

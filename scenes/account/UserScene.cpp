@@ -19,7 +19,6 @@
 #include "engine/ui/EditBox.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "net/RequestValues.h"
@@ -34,7 +33,6 @@ namespace msg = service_messages;
 
 namespace {
 
-constexpr const char* kLayout = "UserScene.json";
 constexpr const char* kFont = "MSYH.ttf";
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
 constexpr engine::Color4B kWhite{255, 255, 255, 255};
@@ -173,6 +171,52 @@ std::shared_ptr<engine::Scene> UserScene::createScene() {
     return sceneHolding(create());
 }
 
+const ScreenTable& UserScene::screenTable() {
+    static const ScreenTable table = [] {
+        using engine::Text;
+        std::vector<RequiredWidget> required = {
+            "user_view",
+            "background_view",
+            "return_home_button",
+            "modify_password_button",
+            "nullify_user_button",
+            "binding_phone_button",
+            "modify_phone_button",
+            "user_button",
+            "get_score_button",
+            requiredAs<engine::Button>("user_signin_button"),
+            requiredAs<Text>("user_name_text"),
+            requiredAs<Text>("user_score_text"),
+            requiredAs<Text>("signin_time_text"),
+            requiredAs<engine::ListView>("get_score_ListView"),
+            "modify_password_view",
+            "off_modify_password_button",
+            "calloff_modify_password_button",
+            "ok_modify_password_button",
+            requiredAs<Text>("text_modify_password_error"),
+            "binding_phone_view",
+            "off_bingding_phone_button",
+            "calloff_bingding_phone_button",
+            "ok_bingding_phone_button",
+            "find_code_binding_phone_button",
+            requiredAs<Text>("text_binding_smscode_time"),
+            requiredAs<Text>("text_binding_phone_error"),
+            "modify_phone_view",
+            "off_modify_phone_button",
+            "calloff_modify_phone_button",
+            "ok_modify_phone_button",
+            "find_code_modify_phone_button",
+            requiredAs<Text>("text_modify_phone_smscode_time"),
+            requiredAs<Text>("text_modify_phone_error"),
+        };
+        for (const EditBoxEntry& entry : kEditBoxes) {
+            required.emplace_back(entry.field);
+        }
+        return ScreenTable("UserScene", {{"UserScene.json", 1, std::move(required)}});
+    }();
+    return table;
+}
+
 std::shared_ptr<UserScene> UserScene::create() {
     return engine::makeNode<UserScene>();
 }
@@ -204,31 +248,23 @@ bool UserScene::init() {
             OffMessageBoxEvent(s, static_cast<int>(t));
         });
 
-    auto root = engine::LayoutReader::load(kLayout);
-    if (!root) {
+    if (!messageBoxesComplete() || !screens_.load(screenTable(), *this)) {
         return false;
     }
     Widgets& w = *widgets_;
-    w.root = root.get();
-    addChild(root, 1);
+    w.root = screens_.root(0);
 
     using Handler = void (UserScene::*)(engine::Widget*, int);
-    auto attach = [this, &w](const char* name, Handler handler) {
-        engine::Widget* widget = engine::Widget::requireWidget(w.root, name, kLayout);
-        if (widget) {
-            widget->addTouchEventListener(
-                [this, handler](engine::Widget* sender, engine::TouchEventType type) {
-                    (this->*handler)(sender, static_cast<int>(type));
-                });
-        }
+    auto attach = [this](const char* name, Handler handler) {
+        engine::Widget* widget = screens_.get(0, name);
+        widget->addTouchEventListener(
+            [this, handler](engine::Widget* sender, engine::TouchEventType type) {
+                (this->*handler)(sender, static_cast<int>(type));
+            });
         return widget;
     };
-    auto text = [&w](const char* name) {
-        return engine::Widget::requireWidgetAs<engine::Text>(w.root, name, kLayout);
-    };
-    auto find = [&w](const char* name) {
-        return engine::Widget::requireWidget(w.root, name, kLayout);
-    };
+    auto text = [this](const char* name) { return screens_.get<engine::Text>(0, name); };
+    auto find = [this](const char* name) { return screens_.get(0, name); };
 
     w.userView = find("user_view");
     w.backgroundView = find("background_view");
@@ -244,8 +280,7 @@ bool UserScene::init() {
     w.userNameText = text("user_name_text");
     w.userScoreText = text("user_score_text");
     w.signInTimeText = text("signin_time_text");
-    w.scoreList =
-        engine::Widget::requireWidgetAs<engine::ListView>(w.root, "get_score_ListView", kLayout);
+    w.scoreList = screens_.get<engine::ListView>(0, "get_score_ListView");
 
     w.passwordView = find("modify_password_view");
     attach("off_modify_password_button", &UserScene::OffModifyPasswordPhoneButtonEvent);

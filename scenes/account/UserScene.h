@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/ui/MessageBox.h"
+#include "common/ui/ScreenTable.h"
 #include "data/SMSVerification.h"
 #include "engine/gfx/LayerColor.h"
 #include "engine/ui/EditBoxDelegate.h"
@@ -27,6 +28,7 @@ class Widget;
 // record of the word data.
 class UserScene : public engine::LayerColor, public MessageBox, public engine::EditBoxDelegate {
   public:
+    static const ScreenTable& screenTable();
     // A transient answer to the sign-in is sent again (formed anew) this often at most, this
     // many seconds apart, before the user is told the service is busy.
     static constexpr int kSignInResendLimit = 3;
@@ -113,6 +115,7 @@ class UserScene : public engine::LayerColor, public MessageBox, public engine::E
     bool checkSMSCode(const std::string& typed, engine::Text* errorText);
 
     SQLData* account_ = nullptr;
+    Screens screens_;
     std::unique_ptr<Widgets> widgets_;
     std::unique_ptr<Requests> requests_;
 

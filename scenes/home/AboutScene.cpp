@@ -7,7 +7,6 @@
 #include "engine/core/Events.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/EditBox.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 #include "net/RequestValues.h"
 #include "net/ServiceMessages.h"
@@ -20,7 +19,6 @@ namespace msg = service_messages;
 
 namespace {
 
-constexpr const char* kLayout = "AboutScene.json";
 constexpr const char* kFont = "MSYH.ttf";
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
 constexpr const char* kEnterOpinion = "请输入意见内容后，点击提交！";
@@ -39,6 +37,16 @@ std::shared_ptr<engine::Scene> AboutScene::createScene() {
     return sceneHolding(create());
 }
 
+const ScreenTable& AboutScene::screenTable() {
+    static const ScreenTable table(
+        "AboutScene", {{"AboutScene.json",
+                        1,
+                        {"about_view", "opinion_view", requiredAs<engine::Text>("Text_Opinion"),
+                         "return_home_button", "opinion_button", "evaluation_button",
+                         "submit_button", "off_opinion_button"}}});
+    return table;
+}
+
 std::shared_ptr<AboutScene> AboutScene::create() {
     return engine::makeNode<AboutScene>();
 }
@@ -55,24 +63,19 @@ bool AboutScene::init() {
         OffMessageBox(s, static_cast<int>(t));
     });
 
-    auto root = engine::LayoutReader::load(kLayout);
-    if (!root) {
+    if (!messageBoxesComplete() || !screens_.load(screenTable(), *this)) {
         return false;
     }
-    addChild(root, 1);
     using Handler = void (AboutScene::*)(engine::Widget*, int);
-    auto attach = [this, &root](const char* name, Handler handler) {
-        if (auto* widget = engine::Widget::requireWidget(root.get(), name, kLayout)) {
-            widget->addTouchEventListener(
-                [this, handler](engine::Widget* sender, engine::TouchEventType type) {
-                    (this->*handler)(sender, static_cast<int>(type));
-                });
-        }
+    auto attach = [this](const char* name, Handler handler) {
+        screens_.get(0, name)->addTouchEventListener(
+            [this, handler](engine::Widget* sender, engine::TouchEventType type) {
+                (this->*handler)(sender, static_cast<int>(type));
+            });
     };
-    aboutView_ = engine::Widget::requireWidget(root.get(), "about_view", kLayout);
-    opinionView_ = engine::Widget::requireWidget(root.get(), "opinion_view", kLayout);
-    opinionText_ =
-        engine::Widget::requireWidgetAs<engine::Text>(root.get(), "Text_Opinion", kLayout);
+    aboutView_ = screens_.get(0, "about_view");
+    opinionView_ = screens_.get(0, "opinion_view");
+    opinionText_ = screens_.get<engine::Text>(0, "Text_Opinion");
     attach("return_home_button", &AboutScene::ReturnHomeButtonEvent);
     attach("opinion_button", &AboutScene::OpinionButtonEvent);
     attach("evaluation_button", &AboutScene::EvaluationButtonEvent);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/ui/MessageBox.h"
+#include "common/ui/ScreenTable.h"
 #include "engine/gfx/LayerColor.h"
 #include "engine/ui/EditBoxDelegate.h"
 #include "net/ServiceAnswer.h"
@@ -22,6 +23,7 @@ class Widget;
 // ends and hands it back when the next one begins.
 class AboutScene : public engine::LayerColor, public MessageBox, public engine::EditBoxDelegate {
   public:
+    static const ScreenTable& screenTable();
     AboutScene();
     ~AboutScene() override;
 
@@ -53,6 +55,7 @@ class AboutScene : public engine::LayerColor, public MessageBox, public engine::
     void takeOverTyping();
     void showMessage(const std::string& utf8);
 
+    Screens screens_;
     engine::Widget* aboutView_ = nullptr;
     engine::Widget* opinionView_ = nullptr;
     engine::Text* opinionText_ = nullptr;

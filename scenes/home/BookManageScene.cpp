@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr const char* kLayout = "BookManage.json";
 constexpr const char* kResendKey = "BookManageScene.resend";
 constexpr float kPhoneScale = 0.79f;
 
@@ -36,22 +35,28 @@ std::shared_ptr<engine::Scene> BookManageScene::createScene() {
     return sceneHolding(create());
 }
 
+const ScreenTable& BookManageScene::screenTable() {
+    static const ScreenTable table(
+        "BookManageScene",
+        {{"BookManage.json",
+          1,
+          {"return_home_button", requiredAs<engine::PageView>("pageview_checkpoint")}}});
+    return table;
+}
+
 std::shared_ptr<BookManageScene> BookManageScene::create() {
     return engine::makeNode<BookManageScene>();
 }
 
 bool BookManageScene::init() {
-    auto root = initPage(kLayout);
-    if (!root) {
+    if (!initPage(screenTable())) {
         return false;
     }
-    if (auto* back = engine::Widget::requireWidget(root.get(), "return_home_button", kLayout)) {
-        back->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
+    screens_.get(0, "return_home_button")
+        ->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
             ReturnHomeButtonEvent(sender, static_cast<int>(type));
         });
-    }
-    pageView_ = engine::Widget::requireWidgetAs<engine::PageView>(root.get(), "pageview_checkpoint",
-                                                                  kLayout);
+    pageView_ = screens_.get<engine::PageView>(0, "pageview_checkpoint");
     if (pageView_) {
         pageView_->addEventListener(
             [this](engine::PageView* sender, int type) { pageViewEvent(sender, type); });

@@ -20,6 +20,7 @@ class Widget;
 // of six with a row of page dots. Tapping one shows the applications of that edition.
 class BookManageScene : public TextbookListPage {
   public:
+    static const ScreenTable& screenTable();
     // One edition, in list order.
     struct SBookList {
         std::string picture;  // file name of the picture (after the address's last "/")

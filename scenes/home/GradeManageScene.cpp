@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kLayout = "GradeManage.json";
 constexpr const char* kResendKey = "GradeManageScene.resend";
 constexpr float kPhoneScale = 0.79f;
 
@@ -28,6 +27,12 @@ constexpr float kPhoneScale = 0.79f;
 
 GradeManageScene::GradeManageScene() : TextbookListPage("GradeManageScene", "application") {}
 GradeManageScene::~GradeManageScene() = default;
+
+const ScreenTable& GradeManageScene::screenTable() {
+    static const ScreenTable table("GradeManageScene",
+                                   {{"GradeManage.json", 1, {"return_button"}}});
+    return table;
+}
 
 std::shared_ptr<GradeManageScene> GradeManageScene::create() {
     return engine::makeNode<GradeManageScene>();
@@ -43,15 +48,13 @@ std::shared_ptr<engine::Scene> GradeManageScene::createScene(const std::string& 
 }
 
 bool GradeManageScene::init() {
-    auto root = initPage(kLayout);
-    if (!root) {
+    if (!initPage(screenTable())) {
         return false;
     }
-    if (auto* back = engine::Widget::requireWidget(root.get(), "return_button", kLayout)) {
-        back->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
+    screens_.get(0, "return_button")
+        ->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
             ReturnButtonEvent(sender, static_cast<int>(type));
         });
-    }
     gradeList_ = std::make_unique<ServiceRequest>(
         RequestKind::GetEditionApps,
         [this](const ServiceAnswer& answer) { onHttpRequestGetGradeList(answer); },

@@ -19,6 +19,7 @@ class Widget;
 // edition list.
 class GradeManageScene : public TextbookListPage {
   public:
+    static const ScreenTable& screenTable();
     // One application, in list order.
     struct SGradeList {
         std::string picture;  // file name of the picture (after the address's last "/")

@@ -25,7 +25,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 #include "net/AdvertisingData.h"
 #include "net/ServiceEndpoints.h"
@@ -40,7 +39,6 @@
 
 namespace {
 
-constexpr const char* kLayout = "Home.json";
 constexpr const char* kMusic = "Background.mp3";
 constexpr const char* kTimerKey = "LoginScene.UpdateTimingTime";
 constexpr const char* kSetButtonKey = "LoginScene.UpdataSetButton";
@@ -70,6 +68,18 @@ engine::Widget::TouchCallback bind(LoginScene* scene, Handler handler) {
 
 std::shared_ptr<engine::Scene> LoginScene::createScene() {
     return sceneHolding(create());
+}
+
+const ScreenTable& LoginScene::screenTable() {
+    static const ScreenTable table(
+        "LoginScene",
+        {{"Home.json",
+          1,
+          {"start_button", "test_button", "testpaper_button", "notebook_button", "game_button",
+           "user_button", "user_login_button", "look_button", "ls_button",
+           requiredAs<engine::Text>("Text_PressName"), requiredAs<engine::Text>("Text_Grade"),
+           requiredAs<engine::ImageView>("appname")}}});
+    return table;
 }
 
 std::shared_ptr<LoginScene> LoginScene::create() {
@@ -109,12 +119,10 @@ bool LoginScene::init() {
     CreatePrompt(this);
     CreatePromptExit(this, static_cast<E_Display_Pad_Phone>(data->deviceClass));
 
-    auto root = engine::LayoutReader::load(kLayout);
-    if (!root) {
+    if (!messageBoxesComplete() || !screens_.load(screenTable(), *this)) {
         return false;
     }
-    root_ = root.get();
-    addChild(root, 1);
+    root_ = screens_.root(0);
 
     using Handler = void (LoginScene::*)(engine::Widget*, int);
     const std::pair<const char*, Handler> buttons[] = {
@@ -128,22 +136,14 @@ bool LoginScene::init() {
         {"look_button", &LoginScene::lookButtonEvent},
     };
     for (const auto& [name, handler] : buttons) {
-        if (engine::Widget* button = engine::Widget::requireWidget(root_, name, kLayout)) {
-            button->addTouchEventListener(bind(this, handler));
-        }
+        screens_.get(0, name)->addTouchEventListener(bind(this, handler));
     }
-    userButton_ = engine::Widget::findWidget(root_, "user_button");
-    userLoginButton_ = engine::Widget::findWidget(root_, "user_login_button");
-    lsButton_ = engine::Widget::requireWidget(root_, "ls_button", kLayout);
-
-    if (auto* title =
-            engine::Widget::requireWidgetAs<engine::Text>(root_, "Text_PressName", kLayout)) {
-        title->setString(data->seriesTitle);
-    }
-    if (auto* grade = engine::Widget::requireWidgetAs<engine::Text>(root_, "Text_Grade", kLayout)) {
-        grade->setString(data->bookName);
-    }
-    auto* appname = engine::Widget::requireWidgetAs<engine::ImageView>(root_, "appname", kLayout);
+    userButton_ = screens_.get(0, "user_button");
+    userLoginButton_ = screens_.get(0, "user_login_button");
+    lsButton_ = screens_.get(0, "ls_button");
+    screens_.get<engine::Text>(0, "Text_PressName")->setString(data->seriesTitle);
+    screens_.get<engine::Text>(0, "Text_Grade")->setString(data->bookName);
+    auto* appname = screens_.get<engine::ImageView>(0, "appname");
     const std::string& key = data->bookKey;
     if (appname &&
         (key.find("10-1") != std::string::npos || key.find("10-2") != std::string::npos ||

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "common/ui/ScreenTable.h"
 #include "engine/core/Types.h"
 #include "scenes/account/LoginLayer.h"
 
@@ -20,6 +21,7 @@ class Widget;
 // automatic login and the exit notice of the back key. It carries the account panel.
 class LoginScene : public LoginLayer {
   public:
+    static const ScreenTable& screenTable();
     static std::shared_ptr<engine::Scene> createScene();
     static std::shared_ptr<LoginScene> create();
 
@@ -82,6 +84,7 @@ class LoginScene : public LoginLayer {
     engine::Vec2 centre() const;
     engine::Vec2 advertHiddenPosition() const;
 
+    Screens screens_;
     engine::Widget* root_ = nullptr;
     engine::Widget* userButton_ = nullptr;
     engine::Widget* userLoginButton_ = nullptr;

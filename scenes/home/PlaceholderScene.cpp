@@ -24,6 +24,11 @@ void PlaceholderScene::setHomeFactory(HomeFactory factory) {
     homeFactory() = std::move(factory);
 }
 
+const ScreenTable& PlaceholderScene::screenTable() {
+    static const ScreenTable table("PlaceholderScene", {});
+    return table;
+}
+
 std::shared_ptr<engine::Scene> PlaceholderScene::createScene(const std::string& title) {
     auto scene = engine::Scene::create();
     if (auto layer = create(title)) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "common/ui/ScreenTable.h"
 #include "engine/gfx/LayerColor.h"
 
 namespace engine {
@@ -16,6 +17,8 @@ class Widget;
 // and otherwise replaces it with a new home scene.
 class PlaceholderScene : public engine::LayerColor {
   public:
+    // It builds everything in code: a table without screens.
+    static const ScreenTable& screenTable();
     // The title is UTF-8, shown as it stands.
     static std::shared_ptr<engine::Scene> createScene(const std::string& title);
     static std::shared_ptr<PlaceholderScene> create(const std::string& title);

@@ -9,7 +9,6 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Events.h"
 #include "engine/core/Log.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/Widget.h"
 #include "net/ServiceMessages.h"
 #include "net/ServiceRequest.h"
@@ -40,22 +39,16 @@ engine::Vec2 TextbookListPage::screenCentre() {
     return {visible.width * 0.5f + origin.x, visible.height * 0.5f + origin.y};
 }
 
-std::shared_ptr<engine::Widget> TextbookListPage::initPage(const char* layoutFile) {
+bool TextbookListPage::initPage(const ScreenTable& table) {
     const engine::Size visible = engine::Director::instance().getVisibleSize();
     if (!engine::LayerColor::init(engine::Color4B{255, 255, 255, 255}, visible.width,
                                   visible.height)) {
-        return nullptr;
+        return false;
     }
     CreateLoading(this);
     CreatePrompt(this);
     CreateHttpDownload();
-
-    auto root = engine::LayoutReader::load(layoutFile);
-    if (!root) {
-        return nullptr;
-    }
-    addChild(root, 1);
-    return root;
+    return screens_.load(table, *this);
 }
 
 void TextbookListPage::listenForKeysAndPrompts() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/ui/MessageBox.h"
+#include "common/ui/ScreenTable.h"
 #include "engine/core/Types.h"
 #include "net/HttpDownloadRes.h"
 #include "net/ServiceAnswer.h"
@@ -45,8 +46,9 @@ class TextbookListPage : public HttpDownloadRes, public MessageBox {
     // The middle of the visible screen, which the entries are placed by.
     static engine::Vec2 screenCentre();
 
-    // The white page with its boxes and the layout on it; null when the layout does not load.
-    std::shared_ptr<engine::Widget> initPage(const char* layoutFile);
+    // The white page with its boxes and the screens of `table` on it (in screens_); false
+    // when a screen does not load or lacks a widget it must have.
+    bool initPage(const ScreenTable& table);
     // The back key, and the timer that closes prompts.
     void listenForKeysAndPrompts();
     // Shows the loading box for a list about to be asked for.
@@ -67,6 +69,7 @@ class TextbookListPage : public HttpDownloadRes, public MessageBox {
     virtual void layOut() = 0;
 
     std::vector<std::string> waiting_;
+    Screens screens_;
 
   private:
     void retryFailedPictures();

@@ -14,7 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/LayoutReader.h"
+
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "scenes/SceneHolding.h"
@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr char kLayoutFile[] = "NewWordScene.json";
 constexpr char kRowImage[] = "ListViewImage.png";
 constexpr char kDeleteImage[] = "remove_newword_button.png";
 constexpr char kTextFont[] = "MSYH.ttf";
@@ -40,7 +39,6 @@ constexpr float kRowHeight = 100;
 constexpr float kRowTextY = 20;
 constexpr float kTextSize = 38;
 constexpr float kDeleteScale = 0.7f;
-constexpr int kLayoutZOrder = 1;
 
 constexpr std::size_t kShortTextBytes = 20;
 constexpr std::size_t kCutAfterByte = 15;
@@ -64,6 +62,15 @@ std::shared_ptr<engine::Scene> NewWordScene::createScene() {
     return sceneHolding(create());
 }
 
+const ScreenTable& NewWordScene::screenTable() {
+    static const ScreenTable table("NewWordScene",
+                                   {{"NewWordScene.json",
+                                     1,
+                                     {"return_home_button", "all_clear_button", "study_button",
+                                      requiredAs<engine::ListView>("NewWord_ListView")}}});
+    return table;
+}
+
 std::shared_ptr<NewWordScene> NewWordScene::create() {
     return engine::makeNode<NewWordScene>();
 }
@@ -79,30 +86,22 @@ bool NewWordScene::init() {
         OffMessageBox(sender, type);
     });
 
-    auto root = engine::LayoutReader::load(kLayoutFile);
-    if (!root) {
+    if (!messageBoxesComplete() || !screens_.load(screenTable(), *this)) {
         return false;
     }
-    engine::Widget* layout = root.get();
-    addChild(std::move(root), kLayoutZOrder);
-
-    if (auto* button = engine::Widget::requireWidget(layout, "return_home_button", kLayoutFile)) {
-        button->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
+    screens_.get(0, "return_home_button")
+        ->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
             ReturnHomeButtonEvent(sender, type);
         });
-    }
-    if (auto* button = engine::Widget::requireWidget(layout, "all_clear_button", kLayoutFile)) {
-        button->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
+    screens_.get(0, "all_clear_button")
+        ->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
             AllClearButtonEvent(sender, type);
         });
-    }
-    if (auto* button = engine::Widget::requireWidget(layout, "study_button", kLayoutFile)) {
-        button->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
+    screens_.get(0, "study_button")
+        ->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
             StudyButtonEvent(sender, type);
         });
-    }
-    listView_ =
-        engine::Widget::requireWidgetAs<engine::ListView>(layout, "NewWord_ListView", kLayoutFile);
+    listView_ = screens_.get<engine::ListView>(0, "NewWord_ListView");
 
     CreateListViewData();
 

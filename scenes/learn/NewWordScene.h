@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/ui/MessageBox.h"
+#include "common/ui/ScreenTable.h"
 #include "engine/gfx/LayerColor.h"
 #include "engine/ui/Widget.h"
 #include "scenes/learn/SNewWordListView.h"
@@ -21,6 +22,7 @@ class Scene;
 // be studied in the learning scene, which comes back to a new book scene.
 class NewWordScene : public engine::LayerColor, public MessageBox {
   public:
+    static const ScreenTable& screenTable();
     static std::shared_ptr<engine::Scene> createScene();
     static std::shared_ptr<NewWordScene> create();
 
@@ -52,6 +54,7 @@ class NewWordScene : public engine::LayerColor, public MessageBox {
   private:
     void leave();
 
+    Screens screens_;
     SQLData* data_ = nullptr;
     engine::ListView* listView_ = nullptr;
     std::vector<SNewWordListView> rows_;

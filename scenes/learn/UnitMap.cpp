@@ -15,13 +15,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/LayoutReader.h"
+
 #include "engine/ui/PageView.h"
 #include "engine/ui/Text.h"
 
 namespace {
 
-constexpr char kLayoutFile[] = "CheckPoint.json";
 constexpr char kOverlayImage[] = "background_transparent.png";
 constexpr char kPointImage[] = "CheckPointNoSelect.png";
 constexpr char kPointSelectedImage[] = "CheckPointSelect.png";
@@ -46,7 +45,6 @@ constexpr engine::Size kPhoneTitleBox{300, 96};
 constexpr float kPadTitleDrop = 0.078f;
 constexpr float kPhoneTitleDrop = 0.111f;
 
-constexpr int kLayoutZOrder = 1;
 constexpr int kPointZOrder = 5;
 constexpr int kOverlayZOrder = 9;
 constexpr int kUnitButtonZOrder = 1;
@@ -97,6 +95,18 @@ void show(engine::Node* node, bool visible) {
 
 UnitMap::UnitMap(UnitMapFamily family) : family_(std::move(family)) {}
 
+const ScreenTable& UnitMap::screenTable() {
+    using engine::Button;
+    static const ScreenTable table(
+        "UnitMap",
+        {{"CheckPoint.json",
+          1,
+          {requiredAs<Button>("return_home_button"), requiredAs<Button>("upbook_button"),
+           "upbook_select_Image", requiredAs<Button>("downbook_button"), "downbook_select_image",
+           requiredAs<engine::PageView>("pageview_checkpoint")}}});
+    return table;
+}
+
 bool UnitMap::init() {
     auto& director = engine::Director::instance();
     const engine::Size visible = director.getVisibleSize();
@@ -113,24 +123,15 @@ bool UnitMap::init() {
         return false;
     }
 
-    auto root = engine::LayoutReader::load(kLayoutFile);
-    if (!root) {
+    if (!messageBoxesComplete() || !screens_.load(screenTable(), *this)) {
         return false;
     }
-    engine::Widget* layout = root.get();
-    addChild(std::move(root), kLayoutZOrder);
-
-    returnButton_ =
-        engine::Widget::requireWidgetAs<engine::Button>(layout, "return_home_button", kLayoutFile);
-    upBookButton_ =
-        engine::Widget::requireWidgetAs<engine::Button>(layout, "upbook_button", kLayoutFile);
-    upBookSelectImage_ = engine::Widget::requireWidget(layout, "upbook_select_Image", kLayoutFile);
-    downBookButton_ =
-        engine::Widget::requireWidgetAs<engine::Button>(layout, "downbook_button", kLayoutFile);
-    downBookSelectImage_ =
-        engine::Widget::requireWidget(layout, "downbook_select_image", kLayoutFile);
-    pageView_ = engine::Widget::requireWidgetAs<engine::PageView>(layout, "pageview_checkpoint",
-                                                                  kLayoutFile);
+    returnButton_ = screens_.get<engine::Button>(0, "return_home_button");
+    upBookButton_ = screens_.get<engine::Button>(0, "upbook_button");
+    upBookSelectImage_ = screens_.get(0, "upbook_select_Image");
+    downBookButton_ = screens_.get<engine::Button>(0, "downbook_button");
+    downBookSelectImage_ = screens_.get(0, "downbook_select_image");
+    pageView_ = screens_.get<engine::PageView>(0, "pageview_checkpoint");
     if (returnButton_) {
         if (!family_.returnButtonImage.empty()) {
             returnButton_->loadTextures(family_.returnButtonImage, family_.returnButtonImage, "");

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/ScreenTable.h"
 #include "engine/ui/Widget.h"
 #include "scenes/account/LoginLayer.h"
 #include "scenes/learn/UnitMapFamily.h"
@@ -22,6 +23,7 @@ class PageView;
 // what differs between them comes in as a UnitMapFamily.
 class UnitMap : public LoginLayer {
   public:
+    static const ScreenTable& screenTable();
     static constexpr int kUnitsPerPage = 8;
     static constexpr int kColumns = 4;
     // Pages start only at units 0, 8, ..., 40.
@@ -96,6 +98,7 @@ class UnitMap : public LoginLayer {
     std::vector<engine::ImageView*> pointImages_;
     int selectedPoint_ = -1;
 
+    Screens screens_;
     engine::Button* returnButton_ = nullptr;
     engine::Button* upBookButton_ = nullptr;
     engine::Button* downBookButton_ = nullptr;

@@ -181,7 +181,7 @@ bool XueScene::init() {
     }
 
     createFixedWidgets();
-    if (!screens_.load(screenTable(), *this)) {
+    if (!messageBoxesComplete() || !screens_.load(screenTable(), *this)) {
         return false;
     }
     wireScreens();

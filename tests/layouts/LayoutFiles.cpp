@@ -7,26 +7,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> filesUnder(const fs::path& dir, const std::vector<std::string>& exts,
-                                    bool recursive) {
+std::vector<std::string> filesUnder(const fs::path& dir, const std::vector<std::string>& exts) {
     std::vector<std::string> found;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         return found;
     }
-    auto take = [&](const fs::directory_entry& entry) {
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
         std::string ext = entry.path().extension().string();
         if (entry.is_regular_file() && std::find(exts.begin(), exts.end(), ext) != exts.end()) {
             found.push_back(entry.path().string());
-        }
-    };
-    if (recursive) {
-        for (const auto& entry : fs::recursive_directory_iterator(dir, ec)) {
-            take(entry);
-        }
-    } else {
-        for (const auto& entry : fs::directory_iterator(dir, ec)) {
-            take(entry);
         }
     }
     std::sort(found.begin(), found.end());
@@ -38,7 +28,7 @@ std::vector<std::string> filesUnder(const fs::path& dir, const std::vector<std::
 std::vector<std::string> sourceLayoutNames() {
     std::vector<std::string> names;
     for (const std::string& path :
-         filesUnder(fs::path(VELTARO_SOURCE_DIR) / "resources" / "layouts", {".json"}, false)) {
+         filesUnder(fs::path(VELTARO_SOURCE_DIR) / "resources" / "layouts", {".json"})) {
         names.push_back(fs::path(path).filename().string());
     }
     return names;
@@ -50,13 +40,4 @@ std::string sourceLayoutPath(const std::string& name) {
 
 std::string builtLayoutPath(const std::string& name) {
     return (fs::path(VELTARO_RESOURCES_DIR) / "public" / name).string();
-}
-
-std::vector<std::string> sceneSourcePaths() {
-    std::vector<std::string> paths;
-    for (const char* dir : {"scenes", "common/ui"}) {
-        auto found = filesUnder(fs::path(VELTARO_SOURCE_DIR) / dir, {".cpp", ".h"}, true);
-        paths.insert(paths.end(), found.begin(), found.end());
-    }
-    return paths;
 }

@@ -10,6 +10,3 @@ std::vector<std::string> sourceLayoutNames();
 std::string sourceLayoutPath(const std::string& name);
 // The built copy the program reads.
 std::string builtLayoutPath(const std::string& name);
-
-// The source files whose widget look-ups are checked (scenes and the shared boxes).
-std::vector<std::string> sceneSourcePaths();

@@ -1,85 +1,75 @@
-// Every widget name the scenes look up is in the layout file it is looked up in. The names
-// are read from the source (WidgetLookupScan); a name whose file the source does not tell
-// is left out.
+// Every screen table of the program names layouts that exist and load, and every widget a
+// table requires is in its layout, with the kind the scene needs, on both device classes.
+// Every registered scene has a table, so a new scene cannot leave its layouts unchecked.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "LayoutFiles.h"
-#include "WidgetLookupScan.h"
+#include "common/ui/ScreenTable.h"
+#include "engine/core/SceneRegistry.h"
 #include "engine/testing/Stage.h"
 #include "engine/ui/LayoutReader.h"
-#include "engine/ui/Widget.h"
+#include "scenes/SceneCatalog.h"
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+struct DeviceFolder {
+    const char* folder;
+    float width;
+    float height;
+};
 
-std::string relative(const std::string& path) {
-    return std::filesystem::path(path).lexically_relative(VELTARO_SOURCE_DIR).string();
-}
+constexpr DeviceFolder kDevices[] = {{"padhd", 2048, 1536}, {"phone", 1920, 1080}};
 
-TEST(LayoutWidgetNames, EveryLookedUpNameIsInItsLayout) {
-    engine::testing::StageOptions options;
-    options.resourceRoot = VELTARO_RESOURCES_DIR;
-    options.searchPaths = {"padhd", "public"};
-    options.designSize = engine::Size(2048, 1536);
-    engine::testing::Stage stage(options);
-
+TEST(LayoutWidgetNames, EveryRequiredWidgetIsInItsLayout) {
     std::set<std::string> layouts;
     for (const std::string& name : sourceLayoutNames()) {
         layouts.insert(name);
     }
-    std::map<std::string, std::shared_ptr<engine::Widget>> trees;
-    auto treeOf = [&](const std::string& file) -> engine::Widget* {
-        auto it = trees.find(file);
-        if (it == trees.end()) {
-            it = trees.emplace(file, engine::LayoutReader::load(file)).first;
-        }
-        return it->second.get();
-    };
+    for (const DeviceFolder& device : kDevices) {
+        SCOPED_TRACE(device.folder);
+        engine::testing::StageOptions options;
+        options.resourceRoot = VELTARO_RESOURCES_DIR;
+        options.searchPaths = {device.folder, "public"};
+        options.designSize = engine::Size(device.width, device.height);
+        engine::testing::Stage stage(options);
 
-    int checked = 0;
-    std::string unattributed;
-    for (const std::string& path : sceneSourcePaths()) {
-        for (const WidgetLookup& lookup : scanWidgetLookups(readAll(path))) {
-            std::string where = relative(path) + ":" + std::to_string(lookup.line);
-            if (lookup.layoutFile.empty()) {
-                unattributed += "\n  " + where + " " + lookup.name;
-                continue;
+        int checked = 0;
+        for (const NamedScreenTable& entry : ScreenTables()) {
+            ASSERT_NE(entry.table, nullptr) << entry.name;
+            for (const ScreenSpec& screen : entry.table->screens()) {
+                const std::string where = entry.name + ": " + screen.file;
+                if (!layouts.count(screen.file)) {
+                    ADD_FAILURE() << where << " is not in resources/layouts/";
+                    continue;
+                }
+                std::shared_ptr<engine::Widget> root = engine::LayoutReader::load(screen.file);
+                if (!root) {
+                    ADD_FAILURE() << where << " does not load";
+                    continue;
+                }
+                for (const std::string& name : ScreenTable::missingWidgets(screen, root.get())) {
+                    ADD_FAILURE() << where << " lacks \"" << name
+                                  << "\" (or it is of another kind than the scene needs)";
+                }
+                checked += static_cast<int>(screen.required.size());
             }
-            ++checked;
-            if (!layouts.count(lookup.layoutFile)) {
-                ADD_FAILURE() << where << ": \"" << lookup.name << "\" is looked up in "
-                              << lookup.layoutFile << ", which is not in resources/layouts/";
-                continue;
-            }
-            engine::Widget* root = treeOf(lookup.layoutFile);
-            if (!root) {
-                ADD_FAILURE() << lookup.layoutFile << " does not load";
-                continue;
-            }
-            EXPECT_NE(engine::Widget::findWidget(root, lookup.name), nullptr)
-                << where << ": \"" << lookup.name << "\" is not in " << lookup.layoutFile;
         }
+        // A table list that checks nothing would pass for the wrong reason.
+        EXPECT_GT(checked, 0);
     }
-    // A scan that finds nothing would pass for the wrong reason.
-    EXPECT_GT(checked, 0) << "no widget look-up of the scenes was recognised";
-    std::printf("checked %d widget look-ups of the scenes\n", checked);
-    if (!unattributed.empty()) {
-        std::printf("looked-up names whose layout the source does not tell (not checked):%s\n",
-                    unattributed.c_str());
+}
+
+TEST(LayoutWidgetNames, EveryRegisteredSceneHasAScreenTable) {
+    RegisterScenes();
+    std::set<std::string> named;
+    for (const NamedScreenTable& entry : ScreenTables()) {
+        named.insert(entry.name);
+    }
+    for (const auto& scene : engine::SceneRegistry::instance().entries()) {
+        EXPECT_TRUE(named.count(scene.name)) << scene.name << " has no screen table";
     }
 }
 
