@@ -20,7 +20,6 @@
 #include "engine/io/AudioPlayer.h"
 #include "engine/io/Settings.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/Text.h"
 #include "net/RequestValues.h"
 #include "net/ServiceMessages.h"
