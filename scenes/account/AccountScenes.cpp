@@ -33,7 +33,7 @@ void RegisterAccountScenes() {
     registry.add("UserScene", [] { return UserScene::createScene(); });
     registry.addState("UserScene", "points", [](engine::Scene& scene) {
         if (auto* user = layerOf<UserScene>(scene)) {
-            user->GetScoreButtonEvent(nullptr, static_cast<int>(engine::TouchEventType::Ended));
+            user->GetScoreButtonEvent(nullptr, engine::TouchEventType::Ended);
         }
     });
     registry.addState("UserScene", "password", [](engine::Scene& scene) {
@@ -53,7 +53,7 @@ void RegisterAccountScenes() {
     });
     registry.addState("UserScene", "logout", [](engine::Scene& scene) {
         if (auto* user = layerOf<UserScene>(scene)) {
-            user->NullifyUserButtonEvent(nullptr, static_cast<int>(engine::TouchEventType::Ended));
+            user->NullifyUserButtonEvent(nullptr, engine::TouchEventType::Ended);
         }
     });
 

@@ -19,6 +19,7 @@
 #include "net/RequestCatalogue.h"
 #include "net/RequestValues.h"
 #include "net/ServiceRequest.h"
+#include "scenes/ClickOnRelease.h"
 #include "share/ShareSdk.h"
 
 namespace {
@@ -42,10 +43,6 @@ engine::Settings& settings() {
 
 std::string gbk(const char* utf8) {
     return utf82gbk(utf8);
-}
-
-bool isEnded(int type) {
-    return type == static_cast<int>(engine::TouchEventType::Ended);
 }
 
 }  // namespace
@@ -192,7 +189,7 @@ bool LoginLayer::init() {
     v.smsTimeText = text("find_smscode_time_text");
     v.registeredSmsTimeText = text("registered_time_sms_text");
 
-    using Handler = void (LoginLayer::*)(engine::Widget*, int);
+    using Handler = void (LoginLayer::*)(engine::Widget*, engine::TouchEventType);
     const std::pair<const char*, Handler> buttons[] = {
         {"off_button", &LoginLayer::OffLoginViewEvent},
         {"login_button", &LoginLayer::LoginEvent},
@@ -217,7 +214,7 @@ bool LoginLayer::init() {
         if (engine::Widget* button = find(name)) {
             button->addTouchEventListener(
                 [this, handler](engine::Widget* sender, engine::TouchEventType type) {
-                    (this->*handler)(sender, static_cast<int>(type));
+                    (this->*handler)(sender, type);
                 });
         }
     }
@@ -226,7 +223,7 @@ bool LoginLayer::init() {
     if (v.memoryPassword) {
         v.memoryPassword->addEventListener(
             [this](engine::CheckBox* sender, engine::CheckBoxEventType type) {
-                MemoryPasswordEvent(sender, static_cast<int>(type));
+                MemoryPasswordEvent(sender, type);
             });
     }
 
@@ -531,19 +528,17 @@ void LoginLayer::GetLocalUserInfo(const std::string& key) {
 
 // --- button handlers ---------------------------------------------------------------------------
 
-void LoginLayer::OffLoginViewEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginLayer::OffLoginViewEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     OffLogin();
 }
 
-void LoginLayer::LoginEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginLayer::LoginEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     if (busy()) {
         return;
     }
@@ -563,19 +558,17 @@ void LoginLayer::LoginEvent(engine::Widget* /*sender*/, int type) {
     }
 }
 
-void LoginLayer::LoginRegistrationEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginLayer::LoginRegistrationEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     ShowRegistered();
 }
 
-void LoginLayer::FindPasswordEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginLayer::FindPasswordEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     if (busy()) {
         return;
     }
@@ -591,43 +584,39 @@ void LoginLayer::FindPasswordEvent(engine::Widget* /*sender*/, int type) {
     ShowLoading(gbk("用户名验证中,请稍等......"));
 }
 
-void LoginLayer::MemoryPasswordEvent(engine::CheckBox* /*sender*/, int type) {
+void LoginLayer::MemoryPasswordEvent(engine::CheckBox* /*sender*/, engine::CheckBoxEventType type) {
     sqlData_->PlayButtonDownSound1();
-    const bool selected = type == static_cast<int>(engine::CheckBoxEventType::Selected);
+    const bool selected = type == engine::CheckBoxEventType::Selected;
     settings().setBool(AccountData::kPasswordCheckBoxKey, selected);
 }
 
-void LoginLayer::QQLoginEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginLayer::QQLoginEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     GetShare()->AuthorizeQQ();
     schedule([this](float dt) { UpdateQQLoginUser(dt); }, 1.0f, "LoginLayer.UpdateQQLoginUser");
 }
 
-void LoginLayer::WXLoginEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginLayer::WXLoginEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     GetShare()->AuthorizeWC();
     schedule([this](float dt) { UpdataWCLoginUser(dt); }, 1.0f, "LoginLayer.UpdataWCLoginUser");
 }
 
-void LoginLayer::OffRegisteredViewEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginLayer::OffRegisteredViewEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     OffRegistered();
 }
 
-void LoginLayer::SubmitEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginLayer::SubmitEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     if (busy()) {
         return;
     }
@@ -655,19 +644,17 @@ void LoginLayer::SubmitEvent(engine::Widget* /*sender*/, int type) {
     ShowLoading(gbk("注册中,请稍等......"));
 }
 
-void LoginLayer::OffFindPasswordViewEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginLayer::OffFindPasswordViewEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     OffFindPassword();
 }
 
-void LoginLayer::GetFindSMSCodeEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginLayer::GetFindSMSCodeEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     if (busy()) {
         return;
     }
@@ -677,11 +664,10 @@ void LoginLayer::GetFindSMSCodeEvent(engine::Widget* /*sender*/, int type) {
     ShowLoading(gbk("发送短信验证中,请稍等......"));
 }
 
-void LoginLayer::OKModifyEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginLayer::OKModifyEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     if (busy()) {
         return;
     }
@@ -716,59 +702,52 @@ void LoginLayer::OKModifyEvent(engine::Widget* /*sender*/, int type) {
     ShowLoading(gbk("正在更改密码中,请稍等......"));
 }
 
-void LoginLayer::OffModifyEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginLayer::OffModifyEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     OffFindPassword();
 }
 
-void LoginLayer::OffQQBindingViewEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginLayer::OffQQBindingViewEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     OffQQBinding();
 }
 
-void LoginLayer::QQBindingButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginLayer::QQBindingButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     bindingButton(true);
 }
 
-void LoginLayer::QQBindingRegisteredEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginLayer::QQBindingRegisteredEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     bindingRegistered(true);
 }
 
-void LoginLayer::OffWXBindingViewEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginLayer::OffWXBindingViewEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     OffWXBinding();
 }
 
-void LoginLayer::WXBindingButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginLayer::WXBindingButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     bindingButton(false);
 }
 
-void LoginLayer::WXBindingRegisteredEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginLayer::WXBindingRegisteredEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     bindingRegistered(false);
 }
 

@@ -7,6 +7,7 @@
 #include "common/ui/ScreenTable.h"
 #include "data/SMSVerification.h"
 #include "engine/gfx/LayerColor.h"
+#include "engine/ui/CheckBox.h"
 #include "engine/ui/EditBoxDelegate.h"
 #include "net/ServiceAnswer.h"
 
@@ -68,25 +69,25 @@ class LoginLayer : public engine::LayerColor, public MessageBox, public engine::
     void GetLocalUserInfo(const std::string& key);
 
     // --- button handlers (act on Ended) -----------------------------------------------------
-    void OffLoginViewEvent(engine::Widget* sender, int type);
-    void LoginEvent(engine::Widget* sender, int type);
-    void LoginRegistrationEvent(engine::Widget* sender, int type);
-    void FindPasswordEvent(engine::Widget* sender, int type);
-    void MemoryPasswordEvent(engine::CheckBox* sender, int type);
-    void QQLoginEvent(engine::Widget* sender, int type);
-    void WXLoginEvent(engine::Widget* sender, int type);
-    void OffRegisteredViewEvent(engine::Widget* sender, int type);
-    void SubmitEvent(engine::Widget* sender, int type);
-    void OffFindPasswordViewEvent(engine::Widget* sender, int type);
-    void GetFindSMSCodeEvent(engine::Widget* sender, int type);
-    void OKModifyEvent(engine::Widget* sender, int type);
-    void OffModifyEvent(engine::Widget* sender, int type);
-    void OffQQBindingViewEvent(engine::Widget* sender, int type);
-    void QQBindingButtonEvent(engine::Widget* sender, int type);
-    void QQBindingRegisteredEvent(engine::Widget* sender, int type);
-    void OffWXBindingViewEvent(engine::Widget* sender, int type);
-    void WXBindingButtonEvent(engine::Widget* sender, int type);
-    void WXBindingRegisteredEvent(engine::Widget* sender, int type);
+    void OffLoginViewEvent(engine::Widget* sender, engine::TouchEventType type);
+    void LoginEvent(engine::Widget* sender, engine::TouchEventType type);
+    void LoginRegistrationEvent(engine::Widget* sender, engine::TouchEventType type);
+    void FindPasswordEvent(engine::Widget* sender, engine::TouchEventType type);
+    void MemoryPasswordEvent(engine::CheckBox* sender, engine::CheckBoxEventType type);
+    void QQLoginEvent(engine::Widget* sender, engine::TouchEventType type);
+    void WXLoginEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OffRegisteredViewEvent(engine::Widget* sender, engine::TouchEventType type);
+    void SubmitEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OffFindPasswordViewEvent(engine::Widget* sender, engine::TouchEventType type);
+    void GetFindSMSCodeEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OKModifyEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OffModifyEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OffQQBindingViewEvent(engine::Widget* sender, engine::TouchEventType type);
+    void QQBindingButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void QQBindingRegisteredEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OffWXBindingViewEvent(engine::Widget* sender, engine::TouchEventType type);
+    void WXBindingButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void WXBindingRegisteredEvent(engine::Widget* sender, engine::TouchEventType type);
 
     // --- timers -----------------------------------------------------------------------------
     void UpdateTimingTime(float dt);

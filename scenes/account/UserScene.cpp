@@ -24,6 +24,7 @@
 #include "net/RequestValues.h"
 #include "net/ServiceMessages.h"
 #include "net/ServiceRequest.h"
+#include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/home/LoginScene.h"
 #include "scenes/home/PlaceholderScene.h"
@@ -221,10 +222,6 @@ std::shared_ptr<UserScene> UserScene::create() {
     return engine::makeNode<UserScene>();
 }
 
-bool UserScene::ended(int type) {
-    return type == static_cast<int>(engine::TouchEventType::Ended);
-}
-
 bool UserScene::init() {
     auto& director = engine::Director::instance();
     const engine::Size visible = director.getVisibleSize();
@@ -236,17 +233,11 @@ bool UserScene::init() {
     requests_ = std::make_unique<Requests>();
 
     CreateLoading(this);
-    LoadMessageBox(this, [this](engine::Widget* s, engine::TouchEventType t) {
-        OffMessageBoxEvent(s, static_cast<int>(t));
-    });
+    LoadMessageBox(
+        this, [this](engine::Widget* s, engine::TouchEventType t) { OffMessageBoxEvent(s, t); });
     LoadMessageBoxOK(
-        this,
-        [this](engine::Widget* s, engine::TouchEventType t) {
-            OKMessageBoxEvent(s, static_cast<int>(t));
-        },
-        [this](engine::Widget* s, engine::TouchEventType t) {
-            OffMessageBoxEvent(s, static_cast<int>(t));
-        });
+        this, [this](engine::Widget* s, engine::TouchEventType t) { OKMessageBoxEvent(s, t); },
+        [this](engine::Widget* s, engine::TouchEventType t) { OffMessageBoxEvent(s, t); });
 
     if (!messageBoxesComplete() || !screens_.load(screenTable(), *this)) {
         return false;
@@ -254,12 +245,12 @@ bool UserScene::init() {
     Widgets& w = *widgets_;
     w.root = screens_.root(0);
 
-    using Handler = void (UserScene::*)(engine::Widget*, int);
+    using Handler = void (UserScene::*)(engine::Widget*, engine::TouchEventType);
     auto attach = [this](const char* name, Handler handler) {
         engine::Widget* widget = screens_.get(0, name);
         widget->addTouchEventListener(
             [this, handler](engine::Widget* sender, engine::TouchEventType type) {
-                (this->*handler)(sender, static_cast<int>(type));
+                (this->*handler)(sender, type);
             });
         return widget;
     };
@@ -405,7 +396,7 @@ void UserScene::CreateGetScoreListView() {
     const float c = width * 0.5f + engine::Director::instance().getVisibleOrigin().x;
     const engine::Vec2 lowerLeft(0, 0);
 
-    using Handler = void (UserScene::*)(engine::Widget*, int);
+    using Handler = void (UserScene::*)(engine::Widget*, engine::TouchEventType);
     const struct {
         const char* title;
         const char* points;
@@ -450,7 +441,7 @@ void UserScene::CreateGetScoreListView() {
         Handler handler = row.handler;
         button->addTouchEventListener(
             [this, handler](engine::Widget* sender, engine::TouchEventType type) {
-                (this->*handler)(sender, static_cast<int>(type));
+                (this->*handler)(sender, type);
             });
         if (row.handler == &UserScene::SinTimeButtonEvent) {
             widgets_->listSignInButton = button.get();
@@ -522,11 +513,10 @@ void UserScene::UpdateUserInfo() {
 
 // ------------------------------------------------------------------ main view buttons
 
-void UserScene::ReturnHomeButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+void UserScene::ReturnHomeButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    account_->PlayButtonDownSound1();
     engine::Director::instance().replaceScene(homeScene());
 }
 
@@ -538,11 +528,10 @@ void UserScene::LoadKeyReturnEvent(int keyCode) {
     engine::Director::instance().replaceScene(homeScene());
 }
 
-void UserScene::UserInfoButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+void UserScene::UserInfoButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    account_->PlayButtonDownSound1();
     if (widgets_->userButton) {
         widgets_->userButton->setVisible(false);
     }
@@ -552,11 +541,10 @@ void UserScene::UserInfoButtonEvent(engine::Widget* /*sender*/, int type) {
     UpdateUserInfo();
 }
 
-void UserScene::GetScoreButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+void UserScene::GetScoreButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    account_->PlayButtonDownSound1();
     if (widgets_->getScoreButton) {
         widgets_->getScoreButton->setVisible(false);
     }
@@ -565,29 +553,26 @@ void UserScene::GetScoreButtonEvent(engine::Widget* /*sender*/, int type) {
     }
 }
 
-void UserScene::GoXueButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+void UserScene::GoXueButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    account_->PlayButtonDownSound1();
     engine::Director::instance().replaceScene(CheckPointScene::createScene());
 }
 
-void UserScene::GoTestButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+void UserScene::GoTestButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    account_->PlayButtonDownSound1();
     engine::Director::instance().replaceScene(PlaceholderScene::createScene("单词测试"));
 }
 
 // ------------------------------------------------------------------ daily sign-in
 
-void UserScene::SinTimeButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+void UserScene::SinTimeButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    account_->PlayButtonDownSound1();
     HttpGetSignTime();
 }
 
@@ -679,11 +664,11 @@ void UserScene::OffModifyPasswordPhoneWindow() {
     }
 }
 
-void UserScene::OffModifyPasswordPhoneButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+void UserScene::OffModifyPasswordPhoneButtonEvent(engine::Widget* /*sender*/,
+                                                  engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    account_->PlayButtonDownSound1();
     OffModifyPasswordPhoneWindow();
 }
 
@@ -713,19 +698,18 @@ void UserScene::showModifyPhoneWindow() {
 
 // ------------------------------------------------------------------ password
 
-void UserScene::ModifyPasswordButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+void UserScene::ModifyPasswordButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    account_->PlayButtonDownSound1();
     showPasswordWindow();
 }
 
-void UserScene::OKModifyPasswordButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+void UserScene::OKModifyPasswordButtonEvent(engine::Widget* /*sender*/,
+                                            engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    account_->PlayButtonDownSound1();
     Widgets& w = *widgets_;
     setErrorText(w.passwordError, "");
     const std::string oldPassword = w.text("textfield_passwrod_old");
@@ -810,19 +794,17 @@ bool UserScene::checkSMSCode(const std::string& typed, engine::Text* errorText) 
 
 // ------------------------------------------------------------------ binding a number
 
-void UserScene::BindingPhoneButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+void UserScene::BindingPhoneButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    account_->PlayButtonDownSound1();
     showBindingWindow();
 }
 
-void UserScene::BindingSMSCodeButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+void UserScene::BindingSMSCodeButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    account_->PlayButtonDownSound1();
     Widgets& w = *widgets_;
     setErrorText(w.bindingError, "");
     const std::string number = w.text("textfield_binding_phone");
@@ -837,11 +819,10 @@ void UserScene::BindingSMSCodeButtonEvent(engine::Widget* /*sender*/, int type) 
     SendHttpSMSCode(number, "bind");
 }
 
-void UserScene::OKBindingPhoneButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+void UserScene::OKBindingPhoneButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    account_->PlayButtonDownSound1();
     Widgets& w = *widgets_;
     setErrorText(w.bindingError, "");
     const std::string code = w.text("textfield_code_binding_phone");
@@ -892,19 +873,18 @@ void UserScene::onHttpRequestBindingPhone(const ServiceAnswer& answer) {
 
 // ------------------------------------------------------------------ changing the number
 
-void UserScene::ModifyPhoneButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+void UserScene::ModifyPhoneButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    account_->PlayButtonDownSound1();
     showModifyPhoneWindow();
 }
 
-void UserScene::ModifyPhoneSMSCodeButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+void UserScene::ModifyPhoneSMSCodeButtonEvent(engine::Widget* /*sender*/,
+                                              engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    account_->PlayButtonDownSound1();
     Widgets& w = *widgets_;
     setErrorText(w.modifyError, "");
     const std::string number = w.text("textfield_modify_phone_old");
@@ -919,11 +899,10 @@ void UserScene::ModifyPhoneSMSCodeButtonEvent(engine::Widget* /*sender*/, int ty
     SendHttpSMSCode(number, "change");
 }
 
-void UserScene::OKModifyPhoneButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+void UserScene::OKModifyPhoneButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    account_->PlayButtonDownSound1();
     Widgets& w = *widgets_;
     setErrorText(w.modifyError, "");
     if (w.text("textfield_modify_phone_old") != account_->mobile) {
@@ -984,19 +963,17 @@ void UserScene::onHttpRequestModifyPhone(const ServiceAnswer& answer) {
 
 // ------------------------------------------------------------------ logging out
 
-void UserScene::NullifyUserButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+void UserScene::NullifyUserButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    account_->PlayButtonDownSound1();
     ShowMessageBoxOK(utf82gbk(kConfirmLogout), kBlack);
 }
 
-void UserScene::OKMessageBoxEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+void UserScene::OKMessageBoxEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    account_->PlayButtonDownSound1();
     CredentialStore::forgetRememberedPassword();
     engine::Settings::instance().setBool(AccountData::kPasswordCheckBoxKey, false);
     // Revoke the session on the service too; without a token there is nothing to revoke.
@@ -1010,11 +987,10 @@ void UserScene::OKMessageBoxEvent(engine::Widget* /*sender*/, int type) {
     CloseMessageBoxOK();
 }
 
-void UserScene::OffMessageBoxEvent(engine::Widget* /*sender*/, int type) {
-    if (!ended(type)) {
+void UserScene::OffMessageBoxEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    account_->PlayButtonDownSound1();
     CloseMessageBoxOK();
     AllCloseMessageBox();
 }

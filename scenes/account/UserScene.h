@@ -44,24 +44,24 @@ class UserScene : public engine::LayerColor, public MessageBox, public engine::E
     bool init() override;
 
     // --- button handlers (act on Ended) ---------------------------------------------------
-    void ReturnHomeButtonEvent(engine::Widget* sender, int type);
-    void ModifyPasswordButtonEvent(engine::Widget* sender, int type);
-    void NullifyUserButtonEvent(engine::Widget* sender, int type);
-    void BindingPhoneButtonEvent(engine::Widget* sender, int type);
-    void ModifyPhoneButtonEvent(engine::Widget* sender, int type);
-    void UserInfoButtonEvent(engine::Widget* sender, int type);
-    void GetScoreButtonEvent(engine::Widget* sender, int type);
-    void SinTimeButtonEvent(engine::Widget* sender, int type);
-    void GoXueButtonEvent(engine::Widget* sender, int type);
-    void GoTestButtonEvent(engine::Widget* sender, int type);
-    void OffModifyPasswordPhoneButtonEvent(engine::Widget* sender, int type);
-    void OKModifyPasswordButtonEvent(engine::Widget* sender, int type);
-    void OKBindingPhoneButtonEvent(engine::Widget* sender, int type);
-    void BindingSMSCodeButtonEvent(engine::Widget* sender, int type);
-    void OKModifyPhoneButtonEvent(engine::Widget* sender, int type);
-    void ModifyPhoneSMSCodeButtonEvent(engine::Widget* sender, int type);
-    void OKMessageBoxEvent(engine::Widget* sender, int type);
-    void OffMessageBoxEvent(engine::Widget* sender, int type);
+    void ReturnHomeButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void ModifyPasswordButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void NullifyUserButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void BindingPhoneButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void ModifyPhoneButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void UserInfoButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void GetScoreButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void SinTimeButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void GoXueButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void GoTestButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OffModifyPasswordPhoneButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OKModifyPasswordButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OKBindingPhoneButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void BindingSMSCodeButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OKModifyPhoneButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void ModifyPhoneSMSCodeButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OKMessageBoxEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OffMessageBoxEvent(engine::Widget* sender, engine::TouchEventType type);
     void LoadKeyReturnEvent(int keyCode);
 
     // --- work ---------------------------------------------------------------------------------
@@ -102,7 +102,6 @@ class UserScene : public engine::LayerColor, public MessageBox, public engine::E
     struct Widgets;
     struct Requests;
 
-    static bool ended(int type);
     void openWindow(engine::Widget* window);
     void setErrorText(engine::Text* text, const std::string& utf8);
     void showMessage(const std::string& utf8);

@@ -11,8 +11,8 @@
 #include "net/RequestValues.h"
 #include "net/ServiceMessages.h"
 #include "net/ServiceRequest.h"
+#include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
-#include "scenes/home/ClickOnRelease.h"
 #include "scenes/home/LoginScene.h"
 
 namespace msg = service_messages;
@@ -59,18 +59,17 @@ bool AboutScene::init() {
         return false;
     }
     CreateLoading(this);
-    LoadMessageBox(this, [this](engine::Widget* s, engine::TouchEventType t) {
-        OffMessageBox(s, static_cast<int>(t));
-    });
+    LoadMessageBox(this,
+                   [this](engine::Widget* s, engine::TouchEventType t) { OffMessageBox(s, t); });
 
     if (!messageBoxesComplete() || !screens_.load(screenTable(), *this)) {
         return false;
     }
-    using Handler = void (AboutScene::*)(engine::Widget*, int);
+    using Handler = void (AboutScene::*)(engine::Widget*, engine::TouchEventType);
     auto attach = [this](const char* name, Handler handler) {
         screens_.get(0, name)->addTouchEventListener(
             [this, handler](engine::Widget* sender, engine::TouchEventType type) {
-                (this->*handler)(sender, static_cast<int>(type));
+                (this->*handler)(sender, type);
             });
     };
     aboutView_ = screens_.get(0, "about_view");
@@ -118,7 +117,7 @@ void AboutScene::showMessage(const std::string& utf8) {
 
 // ------------------------------------------------------------------ buttons
 
-void AboutScene::ReturnHomeButtonEvent(engine::Widget* /*sender*/, int type) {
+void AboutScene::ReturnHomeButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
     if (!clickOnRelease(type)) {
         return;
     }
@@ -143,25 +142,25 @@ void AboutScene::closeOpinionForm() {
     }
 }
 
-void AboutScene::OpinionButtonEvent(engine::Widget* /*sender*/, int type) {
+void AboutScene::OpinionButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
     if (!clickOnRelease(type)) {
         return;
     }
     showOpinionForm();
 }
 
-void AboutScene::EvaluationButtonEvent(engine::Widget* /*sender*/, int type) {
+void AboutScene::EvaluationButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
     clickOnRelease(type);
 }
 
-void AboutScene::OffSubmitbButtonEvent(engine::Widget* /*sender*/, int type) {
+void AboutScene::OffSubmitbButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
     if (!clickOnRelease(type)) {
         return;
     }
     closeOpinionForm();
 }
 
-void AboutScene::OffMessageBox(engine::Widget* /*sender*/, int type) {
+void AboutScene::OffMessageBox(engine::Widget* /*sender*/, engine::TouchEventType type) {
     if (!clickOnRelease(type)) {
         return;
     }
@@ -182,7 +181,7 @@ void AboutScene::LoadKeyReturnEvent(int keyCode) {
 
 // ------------------------------------------------------------------ sending
 
-void AboutScene::SubmitButtonEvent(engine::Widget* /*sender*/, int type) {
+void AboutScene::SubmitButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
     if (!clickOnRelease(type)) {
         return;
     }

@@ -31,12 +31,12 @@ class AboutScene : public engine::LayerColor, public MessageBox, public engine::
     static std::shared_ptr<AboutScene> create();
     bool init() override;
 
-    void ReturnHomeButtonEvent(engine::Widget* sender, int type);
-    void OpinionButtonEvent(engine::Widget* sender, int type);
-    void EvaluationButtonEvent(engine::Widget* sender, int type);
-    void SubmitButtonEvent(engine::Widget* sender, int type);
-    void OffSubmitbButtonEvent(engine::Widget* sender, int type);
-    void OffMessageBox(engine::Widget* sender, int type);
+    void ReturnHomeButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OpinionButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void EvaluationButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void SubmitButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OffSubmitbButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OffMessageBox(engine::Widget* sender, engine::TouchEventType type);
     void LoadKeyReturnEvent(int keyCode);
     void onHttpRequestOpinion(const ServiceAnswer& answer);
 

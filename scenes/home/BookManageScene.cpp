@@ -12,8 +12,8 @@
 #include "engine/ui/PageView.h"
 #include "net/RequestCatalogue.h"
 #include "net/ServiceRequest.h"
+#include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
-#include "scenes/home/ClickOnRelease.h"
 #include "scenes/home/GradeManageScene.h"
 #include "scenes/home/LoginScene.h"
 
@@ -54,7 +54,7 @@ bool BookManageScene::init() {
     }
     screens_.get(0, "return_home_button")
         ->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
-            ReturnHomeButtonEvent(sender, static_cast<int>(type));
+            ReturnHomeButtonEvent(sender, type);
         });
     pageView_ = screens_.get<engine::PageView>(0, "pageview_checkpoint");
     if (pageView_) {
@@ -122,7 +122,7 @@ void BookManageScene::UnitPoint(int index, float& fx, float& fy) {
 }
 
 void BookManageScene::layOut() {
-    using Handler = void (BookManageScene::*)(engine::Widget*, int);
+    using Handler = void (BookManageScene::*)(engine::Widget*, engine::TouchEventType);
     static constexpr Handler kHandlers[kPerPage] = {
         &BookManageScene::CheckPointSelectEvent1, &BookManageScene::CheckPointSelectEvent2,
         &BookManageScene::CheckPointSelectEvent3, &BookManageScene::CheckPointSelectEvent4,
@@ -151,7 +151,7 @@ void BookManageScene::layOut() {
         const Handler handler = kHandlers[i % kPerPage];
         button->addTouchEventListener(
             [this, handler](engine::Widget* sender, engine::TouchEventType type) {
-                (this->*handler)(sender, static_cast<int>(type));
+                (this->*handler)(sender, type);
             });
         float fx = 0;
         float fy = 0;
@@ -230,43 +230,50 @@ void BookManageScene::selectEdition(int k) {
     engine::Director::instance().pushScene(scene);
 }
 
-void BookManageScene::CheckPointSelectEvent1(engine::Widget* /*sender*/, int type) {
+void BookManageScene::CheckPointSelectEvent1(engine::Widget* /*sender*/,
+                                             engine::TouchEventType type) {
     if (clickOnRelease(type)) {
         selectEdition(1);
     }
 }
 
-void BookManageScene::CheckPointSelectEvent2(engine::Widget* /*sender*/, int type) {
+void BookManageScene::CheckPointSelectEvent2(engine::Widget* /*sender*/,
+                                             engine::TouchEventType type) {
     if (clickOnRelease(type)) {
         selectEdition(2);
     }
 }
 
-void BookManageScene::CheckPointSelectEvent3(engine::Widget* /*sender*/, int type) {
+void BookManageScene::CheckPointSelectEvent3(engine::Widget* /*sender*/,
+                                             engine::TouchEventType type) {
     if (clickOnRelease(type)) {
         selectEdition(3);
     }
 }
 
-void BookManageScene::CheckPointSelectEvent4(engine::Widget* /*sender*/, int type) {
+void BookManageScene::CheckPointSelectEvent4(engine::Widget* /*sender*/,
+                                             engine::TouchEventType type) {
     if (clickOnRelease(type)) {
         selectEdition(4);
     }
 }
 
-void BookManageScene::CheckPointSelectEvent5(engine::Widget* /*sender*/, int type) {
+void BookManageScene::CheckPointSelectEvent5(engine::Widget* /*sender*/,
+                                             engine::TouchEventType type) {
     if (clickOnRelease(type)) {
         selectEdition(5);
     }
 }
 
-void BookManageScene::CheckPointSelectEvent6(engine::Widget* /*sender*/, int type) {
+void BookManageScene::CheckPointSelectEvent6(engine::Widget* /*sender*/,
+                                             engine::TouchEventType type) {
     if (clickOnRelease(type)) {
         selectEdition(6);
     }
 }
 
-void BookManageScene::ReturnHomeButtonEvent(engine::Widget* /*sender*/, int type) {
+void BookManageScene::ReturnHomeButtonEvent(engine::Widget* /*sender*/,
+                                            engine::TouchEventType type) {
     if (!clickOnRelease(type)) {
         return;
     }

@@ -42,13 +42,13 @@ class BookManageScene : public TextbookListPage {
     void CratePageViewPointImage(int pages);
     void SetPageViewPointImage(int page);
     void pageViewEvent(engine::PageView* sender, int type);
-    void CheckPointSelectEvent1(engine::Widget* sender, int type);
-    void CheckPointSelectEvent2(engine::Widget* sender, int type);
-    void CheckPointSelectEvent3(engine::Widget* sender, int type);
-    void CheckPointSelectEvent4(engine::Widget* sender, int type);
-    void CheckPointSelectEvent5(engine::Widget* sender, int type);
-    void CheckPointSelectEvent6(engine::Widget* sender, int type);
-    void ReturnHomeButtonEvent(engine::Widget* sender, int type);
+    void CheckPointSelectEvent1(engine::Widget* sender, engine::TouchEventType type);
+    void CheckPointSelectEvent2(engine::Widget* sender, engine::TouchEventType type);
+    void CheckPointSelectEvent3(engine::Widget* sender, engine::TouchEventType type);
+    void CheckPointSelectEvent4(engine::Widget* sender, engine::TouchEventType type);
+    void CheckPointSelectEvent5(engine::Widget* sender, engine::TouchEventType type);
+    void CheckPointSelectEvent6(engine::Widget* sender, engine::TouchEventType type);
+    void ReturnHomeButtonEvent(engine::Widget* sender, engine::TouchEventType type);
     void LoadKeyReturnEvent(int keyCode) override;
     void onHttpRequestGetBookList(const ServiceAnswer& answer);
 

@@ -15,8 +15,8 @@
 #include "net/RequestValues.h"
 #include "net/ServiceEndpoints.h"
 #include "net/ServiceRequest.h"
+#include "scenes/ClickOnRelease.h"
 #include "scenes/home/BookManageScene.h"
-#include "scenes/home/ClickOnRelease.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ bool GradeManageScene::init() {
     }
     screens_.get(0, "return_button")
         ->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
-            ReturnButtonEvent(sender, static_cast<int>(type));
+            ReturnButtonEvent(sender, type);
         });
     gradeList_ = std::make_unique<ServiceRequest>(
         RequestKind::GetEditionApps,
@@ -179,9 +179,9 @@ void GradeManageScene::layOut() {
                 button->addTouchEventListener(
                     [this, installed](engine::Widget* sender, engine::TouchEventType type) {
                         if (installed) {
-                            OpenAppEvent(sender, static_cast<int>(type));
+                            OpenAppEvent(sender, type);
                         } else {
-                            DownloadEvent(sender, static_cast<int>(type));
+                            DownloadEvent(sender, type);
                         }
                     });
                 record.button = button.get();
@@ -204,7 +204,7 @@ const GradeManageScene::SGradeList* GradeManageScene::recordOf(const engine::Wid
     return nullptr;
 }
 
-void GradeManageScene::DownloadEvent(engine::Widget* sender, int type) {
+void GradeManageScene::DownloadEvent(engine::Widget* sender, engine::TouchEventType type) {
     if (!clickOnRelease(type)) {
         return;
     }
@@ -213,7 +213,7 @@ void GradeManageScene::DownloadEvent(engine::Widget* sender, int type) {
     }
 }
 
-void GradeManageScene::OpenAppEvent(engine::Widget* sender, int type) {
+void GradeManageScene::OpenAppEvent(engine::Widget* sender, engine::TouchEventType type) {
     if (!clickOnRelease(type)) {
         return;
     }
@@ -240,7 +240,7 @@ void GradeManageScene::goBack() {
     }
 }
 
-void GradeManageScene::ReturnButtonEvent(engine::Widget* /*sender*/, int type) {
+void GradeManageScene::ReturnButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
     if (!clickOnRelease(type)) {
         return;
     }

@@ -45,9 +45,9 @@ class GradeManageScene : public TextbookListPage {
     static void DownloadApp(const std::string& address);
     // True when the application was brought up.
     static bool OpenApp(const std::string& name);
-    void DownloadEvent(engine::Widget* sender, int type);
-    void OpenAppEvent(engine::Widget* sender, int type);
-    void ReturnButtonEvent(engine::Widget* sender, int type);
+    void DownloadEvent(engine::Widget* sender, engine::TouchEventType type);
+    void OpenAppEvent(engine::Widget* sender, engine::TouchEventType type);
+    void ReturnButtonEvent(engine::Widget* sender, engine::TouchEventType type);
     void LoadKeyReturnEvent(int keyCode) override;
     void onHttpRequestGetGradeList(const ServiceAnswer& answer);
 

@@ -70,7 +70,7 @@ void RegisterHomeScenes() {
     registry.add("LoginScene", [] { return LoginScene::createScene(); });
     addHomeState("settings", [](LoginScene& home) {
         // Opened as by the settings button, without waiting for the slide.
-        home.setButtonEvent(nullptr, static_cast<int>(engine::TouchEventType::Ended));
+        home.setButtonEvent(nullptr, engine::TouchEventType::Ended);
         home.getSettingsPanel()->setScaleY(1);
     });
     addHomeState("advert", [](LoginScene& home) {

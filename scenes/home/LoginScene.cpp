@@ -28,6 +28,7 @@
 #include "engine/ui/Text.h"
 #include "net/AdvertisingData.h"
 #include "net/ServiceEndpoints.h"
+#include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/account/UserScene.h"
 #include "scenes/home/AboutScene.h"
@@ -47,10 +48,6 @@ constexpr const char* kAdvertBackKey = "LoginScene.backAdvertisingPos";
 constexpr float kPanelWidth = 110;
 constexpr float kPanelHeight = 1200;
 
-bool isEnded(int type) {
-    return type == static_cast<int>(engine::TouchEventType::Ended);
-}
-
 // A tick count that never reads as "no drag in progress".
 std::uint32_t now() {
     const std::uint32_t ticks = GetTickCount();
@@ -60,7 +57,7 @@ std::uint32_t now() {
 template <class Handler>
 engine::Widget::TouchCallback bind(LoginScene* scene, Handler handler) {
     return [scene, handler](engine::Widget* sender, engine::TouchEventType type) {
-        (scene->*handler)(sender, static_cast<int>(type));
+        (scene->*handler)(sender, type);
     };
 }
 
@@ -124,7 +121,7 @@ bool LoginScene::init() {
     }
     root_ = screens_.root(0);
 
-    using Handler = void (LoginScene::*)(engine::Widget*, int);
+    using Handler = void (LoginScene::*)(engine::Widget*, engine::TouchEventType);
     const std::pair<const char*, Handler> buttons[] = {
         {"start_button", &LoginScene::startButtonEvent},
         {"test_button", &LoginScene::testButtonEvent},
@@ -178,74 +175,65 @@ bool LoginScene::init() {
 
 // --- menu --------------------------------------------------------------------------------------
 
-void LoginScene::startButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginScene::startButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     engine::Director::instance().replaceScene(CheckPointScene::createScene());
 }
 
-void LoginScene::testButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginScene::testButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     engine::Director::instance().replaceScene(PlaceholderScene::createScene("单词测试"));
 }
 
-void LoginScene::testpaperButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginScene::testpaperButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     engine::Director::instance().replaceScene(PlaceholderScene::createScene("试卷练习"));
 }
 
-void LoginScene::notebookButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginScene::notebookButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     engine::Director::instance().replaceScene(NewWordScene::createScene());
 }
 
-void LoginScene::gameButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginScene::gameButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     engine::Director::instance().replaceScene(PlaceholderScene::createScene("趣味游戏"));
 }
 
-void LoginScene::userEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginScene::userEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     engine::Director::instance().replaceScene(UserScene::createScene());
 }
 
-void LoginScene::homeloginEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginScene::homeloginEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     ShowLogin();
 }
 
-void LoginScene::lookButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginScene::lookButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
 }
 
 void LoginScene::OffMessageBox(engine::Widget* /*sender*/, engine::TouchEventType type) {
-    if (type != engine::TouchEventType::Ended) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     AllCloseMessageBox();
 }
 
@@ -310,8 +298,8 @@ void LoginScene::LoadSetUI() {
     schedule([this](float dt) { UpdataSetButton(dt); }, 0.1f, kSetButtonKey);
 }
 
-void LoginScene::setButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginScene::setButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (type != engine::TouchEventType::Ended) {
         return;
     }
     opening_ = !opening_;
@@ -319,8 +307,9 @@ void LoginScene::setButtonEvent(engine::Widget* /*sender*/, int type) {
     sqlData_->PlayButtonDownSound1();
 }
 
-void LoginScene::onBackgroundSoundButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginScene::onBackgroundSoundButtonEvent(engine::Widget* /*sender*/,
+                                              engine::TouchEventType type) {
+    if (type != engine::TouchEventType::Ended) {
         return;
     }
     sqlData_->setBackgroundSound(false);
@@ -328,8 +317,9 @@ void LoginScene::onBackgroundSoundButtonEvent(engine::Widget* /*sender*/, int ty
     sqlData_->PlayButtonDownSound1();
 }
 
-void LoginScene::offBackgroundSoundButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginScene::offBackgroundSoundButtonEvent(engine::Widget* /*sender*/,
+                                               engine::TouchEventType type) {
+    if (type != engine::TouchEventType::Ended) {
         return;
     }
     sqlData_->setBackgroundSound(true);
@@ -338,16 +328,17 @@ void LoginScene::offBackgroundSoundButtonEvent(engine::Widget* /*sender*/, int t
     sqlData_->PlayButtonDownSound1();
 }
 
-void LoginScene::onEffectSoundButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginScene::onEffectSoundButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (type != engine::TouchEventType::Ended) {
         return;
     }
     sqlData_->setEffectSound(false);
     effectOffMark_->setVisible(true);
 }
 
-void LoginScene::offEffectSoundButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginScene::offEffectSoundButtonEvent(engine::Widget* /*sender*/,
+                                           engine::TouchEventType type) {
+    if (type != engine::TouchEventType::Ended) {
         return;
     }
     sqlData_->setEffectSound(true);
@@ -355,19 +346,17 @@ void LoginScene::offEffectSoundButtonEvent(engine::Widget* /*sender*/, int type)
     sqlData_->PlayButtonDownSound1();
 }
 
-void LoginScene::teamButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginScene::teamButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     engine::Director::instance().replaceScene(AboutScene::createScene());
 }
 
-void LoginScene::BookMessageEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginScene::BookMessageEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     engine::Director::instance().replaceScene(BookManageScene::createScene());
 }
 
@@ -471,7 +460,7 @@ void LoginScene::CreateAdvertising(engine::Widget* /*root*/) {
     noSee->setPosition(10, 10);
     noSee->setSelected(advert->notToBeSeen);
     noSee->addEventListener([this](engine::CheckBox* sender, engine::CheckBoxEventType type) {
-        NotSeeEvent(sender, static_cast<int>(type));
+        NotSeeEvent(sender, type);
     });
     advertPanel_->addChild(noSee);
 
@@ -483,11 +472,10 @@ void LoginScene::CreateAdvertising(engine::Widget* /*root*/) {
     advert->shownThisRun = true;
 }
 
-void LoginScene::onAdvertisingButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginScene::onAdvertisingButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     OnAdvertising();
 }
 
@@ -509,7 +497,7 @@ void LoginScene::OffAAdvertising() {
     shown_ = false;
 }
 
-void LoginScene::TouchAdvertisingButtonEvent(engine::Widget* sender, int type) {
+void LoginScene::TouchAdvertisingButtonEvent(engine::Widget* sender, engine::TouchEventType type) {
     if (!shown_ || !advertPanel_) {
         return;
     }
@@ -557,16 +545,16 @@ void LoginScene::backAdvertisingPos(float /*dt*/) {
     }
 }
 
-void LoginScene::NotSeeEvent(engine::CheckBox* /*sender*/, int type) {
+void LoginScene::NotSeeEvent(engine::CheckBox* /*sender*/, engine::CheckBoxEventType type) {
     sqlData_->PlayButtonDownSound1();
-    GetAdvertisingData()->SetNoSee(type == static_cast<int>(engine::CheckBoxEventType::Selected));
+    GetAdvertisingData()->SetNoSee(type == engine::CheckBoxEventType::Selected);
 }
 
-void LoginScene::onAdvertisingDonwloadButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (!isEnded(type)) {
+void LoginScene::onAdvertisingDonwloadButtonEvent(engine::Widget* /*sender*/,
+                                                  engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    sqlData_->PlayButtonDownSound1();
     const std::string& link = GetAdvertisingData()->link;
     // The link comes from a downloaded list: only addresses the scheme rule allows.
     if (!engine::isAllowedUrl(link, GetServiceEndpoints().allowPlainHttp)) {

@@ -6,6 +6,7 @@
 
 #include "common/ui/ScreenTable.h"
 #include "engine/core/Types.h"
+#include "engine/ui/CheckBox.h"
 #include "scenes/account/LoginLayer.h"
 
 namespace engine {
@@ -28,38 +29,38 @@ class LoginScene : public LoginLayer {
     bool init() override;
 
     // --- menu ---------------------------------------------------------------------------------
-    void startButtonEvent(engine::Widget* sender, int type);
-    void testButtonEvent(engine::Widget* sender, int type);
-    void testpaperButtonEvent(engine::Widget* sender, int type);
-    void notebookButtonEvent(engine::Widget* sender, int type);
-    void gameButtonEvent(engine::Widget* sender, int type);
-    void userEvent(engine::Widget* sender, int type);
-    void homeloginEvent(engine::Widget* sender, int type);
-    void lookButtonEvent(engine::Widget* sender, int type);
+    void startButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void testButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void testpaperButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void notebookButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void gameButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void userEvent(engine::Widget* sender, engine::TouchEventType type);
+    void homeloginEvent(engine::Widget* sender, engine::TouchEventType type);
+    void lookButtonEvent(engine::Widget* sender, engine::TouchEventType type);
     void OffMessageBox(engine::Widget* sender, engine::TouchEventType type);
     // The user button in place of the login button.
     void LoginFinishUpdateUserUI();
 
     // --- settings panel -----------------------------------------------------------------------
     void LoadSetUI();
-    void setButtonEvent(engine::Widget* sender, int type);
-    void onBackgroundSoundButtonEvent(engine::Widget* sender, int type);
-    void offBackgroundSoundButtonEvent(engine::Widget* sender, int type);
-    void onEffectSoundButtonEvent(engine::Widget* sender, int type);
-    void offEffectSoundButtonEvent(engine::Widget* sender, int type);
-    void teamButtonEvent(engine::Widget* sender, int type);
-    void BookMessageEvent(engine::Widget* sender, int type);
+    void setButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void onBackgroundSoundButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void offBackgroundSoundButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void onEffectSoundButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void offEffectSoundButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void teamButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    void BookMessageEvent(engine::Widget* sender, engine::TouchEventType type);
     void UpdataSetButton(float dt);
 
     // --- advert ---------------------------------------------------------------------------------
     void CreateAdvertising(engine::Widget* root);
-    void onAdvertisingButtonEvent(engine::Widget* sender, int type);
+    void onAdvertisingButtonEvent(engine::Widget* sender, engine::TouchEventType type);
     void OnAdvertising();
     void OffAAdvertising();
-    void TouchAdvertisingButtonEvent(engine::Widget* sender, int type);
+    void TouchAdvertisingButtonEvent(engine::Widget* sender, engine::TouchEventType type);
     void backAdvertisingPos(float dt);
-    void NotSeeEvent(engine::CheckBox* sender, int type);
-    void onAdvertisingDonwloadButtonEvent(engine::Widget* sender, int type);
+    void NotSeeEvent(engine::CheckBox* sender, engine::CheckBoxEventType type);
+    void onAdvertisingDonwloadButtonEvent(engine::Widget* sender, engine::TouchEventType type);
 
     // --- share and back key -------------------------------------------------------------------
     void CreateShareButton(engine::Widget* root);

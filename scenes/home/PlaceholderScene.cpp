@@ -9,6 +9,7 @@
 #include "engine/gfx/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "scenes/ClickOnRelease.h"
 #include "scenes/home/LoginScene.h"
 
 namespace {
@@ -80,7 +81,7 @@ bool PlaceholderScene::init(const std::string& title) {
     back->setName("return_button");
     back->setPosition(cx * 0.1f, cy * 1.85f);
     back->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
-        returnButtonEvent(sender, static_cast<int>(type));
+        returnButtonEvent(sender, type);
     });
     addChild(back, 3);
 
@@ -96,11 +97,10 @@ bool PlaceholderScene::init(const std::string& title) {
     return true;
 }
 
-void PlaceholderScene::returnButtonEvent(engine::Widget* /*sender*/, int type) {
-    if (type != static_cast<int>(engine::TouchEventType::Ended)) {
+void PlaceholderScene::returnButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    GetSQLData()->PlayButtonDownSound1();
     goBack();
 }
 

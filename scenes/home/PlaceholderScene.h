@@ -30,7 +30,7 @@ class PlaceholderScene : public engine::LayerColor {
     using HomeFactory = std::function<std::shared_ptr<engine::Scene>()>;
     static void setHomeFactory(HomeFactory factory);
 
-    void returnButtonEvent(engine::Widget* sender, int type);
+    void returnButtonEvent(engine::Widget* sender, engine::TouchEventType type);
     void goBack();
 
     const std::string& getTitle() const { return title_; }

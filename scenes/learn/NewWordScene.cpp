@@ -17,6 +17,7 @@
 
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
+#include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/home/LoginScene.h"
 #include "scenes/learn/XueScene.h"
@@ -42,10 +43,6 @@ constexpr float kDeleteScale = 0.7f;
 
 constexpr std::size_t kShortTextBytes = 20;
 constexpr std::size_t kCutAfterByte = 15;
-
-bool isEnded(engine::TouchEventType type) {
-    return type == engine::TouchEventType::Ended;
-}
 
 std::shared_ptr<engine::Text> rowText(const std::string& text, const std::string& name, float x) {
     auto label = engine::Text::create(text, kTextFont, kTextSize);
@@ -189,10 +186,9 @@ void NewWordScene::CreateListViewData() {
 }
 
 void NewWordScene::DeleteButtonEvent(engine::Widget* sender, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     auto row = std::find_if(rows_.begin(), rows_.end(),
                             [sender](const SNewWordListView& r) { return r.button == sender; });
     if (row == rows_.end()) {
@@ -206,10 +202,9 @@ void NewWordScene::DeleteButtonEvent(engine::Widget* sender, engine::TouchEventT
 }
 
 void NewWordScene::AllClearButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     if (listView_) {
         listView_->removeAllItems();
     }
@@ -220,10 +215,9 @@ void NewWordScene::AllClearButtonEvent(engine::Widget* /*sender*/, engine::Touch
 }
 
 void NewWordScene::StudyButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     const std::vector<SWord> words = data_->newWords.words();
     if (words.empty()) {
         ShowMessageBox(kEmptyBookGbk, kBlack);
@@ -236,10 +230,9 @@ void NewWordScene::StudyButtonEvent(engine::Widget* /*sender*/, engine::TouchEve
 }
 
 void NewWordScene::ReturnHomeButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     leave();
 }
 
@@ -254,7 +247,7 @@ void NewWordScene::leave() {
 }
 
 void NewWordScene::OffMessageBox(engine::Widget* /*sender*/, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (type != engine::TouchEventType::Ended) {
         return;
     }
     AllCloseMessageBox();

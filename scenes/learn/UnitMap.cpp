@@ -18,6 +18,7 @@
 
 #include "engine/ui/PageView.h"
 #include "engine/ui/Text.h"
+#include "scenes/ClickOnRelease.h"
 
 namespace {
 
@@ -64,10 +65,6 @@ constexpr SelectHandler kSelectHandlers[UnitMap::kUnitsPerPage] = {
     &UnitMap::CheckPointSelectEvent3, &UnitMap::CheckPointSelectEvent4,
     &UnitMap::CheckPointSelectEvent5, &UnitMap::CheckPointSelectEvent6,
     &UnitMap::CheckPointSelectEvent7, &UnitMap::CheckPointSelectEvent8};
-
-bool isEnded(engine::TouchEventType type) {
-    return type == engine::TouchEventType::Ended;
-}
 
 // The centre of the visible area: positions made in code are factors of it.
 engine::Vec2 visibleCentre() {
@@ -372,18 +369,16 @@ void UnitMap::pageViewEvent(engine::PageView* sender, int type) {
 }
 
 void UnitMap::UpBookButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     switchVolume(true);
 }
 
 void UnitMap::DownBookButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     switchVolume(false);
 }
 
@@ -423,10 +418,9 @@ void UnitMap::CheckPointSelectEvent8(engine::Widget*, engine::TouchEventType typ
 }
 
 void UnitMap::CheckPointSelect(int k, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     const int page = pageView_ ? static_cast<int>(pageView_->getCurrentPageIndex()) : 0;
     data_->OpenUnitXue(page * kUnitsPerPage + (k - 1));
     if (!family_.unitScene) {
@@ -445,10 +439,9 @@ void UnitMap::CheckPointSelect(int k, engine::TouchEventType type) {
 }
 
 void UnitMap::ReturnHomeButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     leave();
 }
 
@@ -469,9 +462,8 @@ void UnitMap::leave() {
 }
 
 void UnitMap::offMessageBoxButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     AllCloseMessageBox();
 }

@@ -24,6 +24,7 @@
 #include "net/RequestValues.h"
 #include "net/ServiceMessages.h"
 #include "net/ServiceRequest.h"
+#include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/home/PlaceholderScene.h"
 #include "scenes/learn/CheckPointScene.h"
@@ -63,10 +64,6 @@ constexpr const char* kPointsGivenBefore = "本单元已经奖励过积分！";
 constexpr const char* kNoWrongWords = "恭喜您，没有学错单词！";
 constexpr const char* kAllUnitsDone = "恭喜您，已经学完所有单元！";
 constexpr const char* kBookDone = "您已学完生词本，是否重新学习？";
-
-bool ended(TouchEventType type) {
-    return type == TouchEventType::Ended;
-}
 
 void show(engine::Node* node, bool visible) {
     if (node) {
@@ -667,14 +664,6 @@ void XueScene::celebrate(engine::Node* parent, Vec2 position) {
     parent->addChild(stars, 20);
 }
 
-bool XueScene::clicked(TouchEventType type) {
-    if (!ended(type)) {
-        return false;
-    }
-    data_->PlayButtonDownSound1();
-    return true;
-}
-
 void XueScene::UpdateMovedPos(float /*dt*/) {
     const std::uint32_t now = FingerDrag::NowMs();
     board_.returnResting(now);
@@ -695,7 +684,7 @@ void XueScene::UpdateTimingTime(float dt) {
 }
 
 void XueScene::PromptButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!clicked(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     show(promptButton_, false);
@@ -705,7 +694,7 @@ void XueScene::PromptButtonEvent(Widget* /*sender*/, TouchEventType type) {
 }
 
 void XueScene::NextWordButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!clicked(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     show(nextWordButton_, false);
@@ -713,7 +702,7 @@ void XueScene::NextWordButtonEvent(Widget* /*sender*/, TouchEventType type) {
 }
 
 void XueScene::NextButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!clicked(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     show(memoryButton_, false);
@@ -728,19 +717,19 @@ void XueScene::NextButtonEvent(Widget* /*sender*/, TouchEventType type) {
 // --- word card buttons -----------------------------------------------------------------------
 
 void XueScene::SondButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (ended(type)) {
+    if (type == engine::TouchEventType::Ended) {
         data_->playSoundEnglish(data_->getWordData(data_->currentWordIndex).word);
     }
 }
 
 void XueScene::GlSondButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (ended(type)) {
+    if (type == engine::TouchEventType::Ended) {
         data_->playSoundEnglishLiJu(data_->getWordData(data_->currentWordIndex).word);
     }
 }
 
 void XueScene::AddWordButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!clicked(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     data_->newWords.AddNewWord(data_->getWordData(data_->currentWordIndex).word);
@@ -748,7 +737,7 @@ void XueScene::AddWordButtonEvent(Widget* /*sender*/, TouchEventType type) {
 }
 
 void XueScene::RemoveWordButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!clicked(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     data_->newWords.DeleteNewWord(data_->getWordData(data_->currentWordIndex).word);
@@ -758,21 +747,21 @@ void XueScene::RemoveWordButtonEvent(Widget* /*sender*/, TouchEventType type) {
 // --- the boxes -------------------------------------------------------------------------------
 
 void XueScene::OffMessageBoxButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!clicked(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     CloseMessageBox();
 }
 
 void XueScene::OffTeachEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!clicked(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     CloseTeach();
 }
 
 void XueScene::RetXueButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!clicked(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     CloseMessageBoxRetXue();
@@ -782,7 +771,7 @@ void XueScene::RetXueButtonEvent(Widget* /*sender*/, TouchEventType type) {
 }
 
 void XueScene::ContinueXueButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!clicked(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     CloseMessageBoxRetXue();
@@ -791,7 +780,7 @@ void XueScene::ContinueXueButtonEvent(Widget* /*sender*/, TouchEventType type) {
 }
 
 void XueScene::OKMessageBoxOKButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!clicked(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     CloseMessageBoxOK();
@@ -800,7 +789,7 @@ void XueScene::OKMessageBoxOKButtonEvent(Widget* /*sender*/, TouchEventType type
 }
 
 void XueScene::OffMessageBoxOKButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!clicked(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     CloseMessageBoxOK();
@@ -855,7 +844,7 @@ void XueScene::onHttpRequestAddScore(const ServiceAnswer& answer) {
 // --- the unit result panel -------------------------------------------------------------------
 
 void XueScene::ResErrorMessageBoxButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!clicked(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     if (data_->errorWords.empty()) {
@@ -869,7 +858,7 @@ void XueScene::ResErrorMessageBoxButtonEvent(Widget* /*sender*/, TouchEventType 
 }
 
 void XueScene::ResUnitMessageBoxButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!clicked(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     CloseMessageBoxXueScene();
@@ -879,7 +868,7 @@ void XueScene::ResUnitMessageBoxButtonEvent(Widget* /*sender*/, TouchEventType t
 }
 
 void XueScene::NextUnitMessageBoxButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!clicked(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     reviewing_ = false;
@@ -897,31 +886,31 @@ void XueScene::pushPlaceholder(const std::string& title) {
 }
 
 void XueScene::TestUnitMessageBoxButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (clicked(type)) {
+    if (clickOnRelease(type)) {
         pushPlaceholder("单词测试");
     }
 }
 
 void XueScene::HearingButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (clicked(type)) {
+    if (clickOnRelease(type)) {
         pushPlaceholder("听力测试");
     }
 }
 
 void XueScene::DQQButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (clicked(type)) {
+    if (clickOnRelease(type)) {
         pushPlaceholder("打气球");
     }
 }
 
 void XueScene::DDSButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (clicked(type)) {
+    if (clickOnRelease(type)) {
         pushPlaceholder("打地鼠");
     }
 }
 
 void XueScene::OffMessageBoxXueSceneButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!clicked(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     CloseMessageBoxXueScene();
@@ -946,7 +935,7 @@ void XueScene::leave() {
 }
 
 void XueScene::ReturnButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!clicked(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     leave();

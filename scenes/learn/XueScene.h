@@ -179,8 +179,6 @@ class XueScene : public LoginLayer {
     void pushPlaceholder(const std::string& title);
     void leave();
     void showResult(bool hasMessage, const std::string& utf8Message, int score = 0);
-    // Buttons act on release and click as they do; true when this touch is that release.
-    bool clicked(engine::TouchEventType type);
 
     SQLData* data_ = nullptr;
     int newWordBookFlag_ = 0;
