@@ -14,7 +14,8 @@ class Node;
 // A widget a screen cannot do without: its name and, where the code relies on its kind,
 // a test of that kind (null: any widget will do).
 struct RequiredWidget {
-    RequiredWidget(const char* widgetName) : name(widgetName) {}  // NOLINT: tables read better
+    // Implicit, so that a table lists plain names.
+    RequiredWidget(const char* widgetName) : name(widgetName) {}
     RequiredWidget(const char* widgetName, bool (*kindTest)(const engine::Widget&))
         : name(widgetName), hasKind(kindTest) {}
 
