@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.join(ROOT, "tools", "speech"))
 import levels  # noqa: E402
 import pronounce  # noqa: E402
 import textbook  # noqa: E402
+import voices  # noqa: E402
 
 
 class Pronunciations(unittest.TestCase):
@@ -49,6 +50,15 @@ class Pronunciations(unittest.TestCase):
         self.assertEqual(lexicon["i'm"], "aɪm")
         self.assertEqual(pronounce.festival_entry("chair", "tʃeə"),
                          "(lex.add.entry '(\"chair\" nil (((ch eh ax) 1))))")
+
+
+    def test_the_voice_says_the_card_and_drops_the_american_r(self):
+        book = textbook.read_book(os.path.join(ROOT, "resources", "content"))
+        said = " ".join(voices.phones_said("Sit on the chair, Mr Zhang.", textbook.pronunciations(book)))
+        self.assertIn("ao n", said)  # on /ɒn/, the book's word, not the voice's "aa n"
+        self.assertIn("ch eh ax", said)  # chair /tʃeə/
+        self.assertIn("m ih s t ax", said)  # Mr: the voice's word without its r
+        self.assertIn("jh aa ng", said)  # the name as in Mandarin, not "zang"
 
 
 class SpeechLevel(unittest.TestCase):

@@ -102,6 +102,31 @@ def _fresh(voice, word, tmp, raw_only, lexicon):
     return done
 
 
+def _accent(book, lexicon, show):
+    import pronounce
+    import voices
+
+    card = textbook.pronunciations(book)
+    agree, differ = 0, []
+
+    def said(w):
+        return w, voices.phones_said(w.word, lexicon)
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0))) as pool:
+        results = list(pool.map(said, book.all_words()))
+    for w, phones in results:
+        shown = [p for t in tokens(w.word) for part, _ in pronounce.syllables(card[t]) for p in part]
+        if phones == shown:
+            agree += 1
+        else:
+            differ.append((w.word, " ".join(phones), " ".join(shown)))
+    print("%d of %d words said with the phones of their card" % (agree, agree + len(differ)))
+    if show:
+        for word, phones, shown in differ:
+            print("  %-18s says %-24s card %s" % (word, phones, shown))
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--content", required=True)
@@ -111,10 +136,14 @@ def main():
     parser.add_argument("--own-dictionary", action="store_true",
                         help="let the voice use its own dictionary, not the book's transcriptions")
     parser.add_argument("--show", action="store_true")
+    parser.add_argument("--accent", action="store_true",
+                        help="count the words whose phones, as the voice says them, are those of their card")
     args = parser.parse_args()
     book = textbook.read_book(args.content)
     words = [w.word for w in book.all_words()]
     lexicon = {} if args.own_dictionary else textbook.pronunciations(book)
+    if args.accent:
+        return _accent(book, lexicon, args.show)
     with tempfile.TemporaryDirectory(prefix="veltaro-asr-") as tmp:
         grammar = os.path.join(tmp, "book.gram")
         _grammar(words, grammar)

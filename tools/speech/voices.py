@@ -56,24 +56,42 @@ NON_RHOTIC = """
 """
 
 
+def _book_rules(text, lexicon):
+    """Scheme that gives the voice the book's pronunciations of the text's words (after the
+    voice has chosen its lexicon, so they win over its dictionary) and the non-rhotic rule."""
+    entries = [pronounce.festival_entry(token, ipa) for token, ipa in
+               sorted(lexicon_for(text, lexicon or {}).items())]
+    return NON_RHOTIC + "\n".join(entries) + "\n"
+
+
 def _festival(voice, setting):
     def run(text, wav, lexicon=None):
         with tempfile.TemporaryDirectory(prefix="veltaro-festival-") as tmp:
             txt = os.path.join(tmp, "text.txt")
             with open(txt, "w", encoding="ascii") as f:
                 f.write(text + "\n")
-            command = ["text2wave", "-eval", "(%s)" % voice, "-eval", setting]
-            # The book's own pronunciations go into the voice's lexicon after the voice
-            # has chosen it, so they win over its dictionary.
-            entries = [pronounce.festival_entry(token, ipa) for token, ipa in
-                       sorted(lexicon_for(text, lexicon or {}).items())]
             scm = os.path.join(tmp, "book.scm")
             with open(scm, "w", encoding="utf-8") as f:
-                f.write(NON_RHOTIC + "\n".join(entries) + "\n")
-            command += ["-eval", scm]
-            subprocess.run(command + [txt, "-o", wav],
+                f.write(_book_rules(text, lexicon))
+            subprocess.run(["text2wave", "-eval", "(%s)" % voice, "-eval", setting, "-eval", scm,
+                            txt, "-o", wav],
                            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     return run
+
+
+def phones_said(text, lexicon=None):
+    """The phones the chosen voice says for a text (pauses left out), as Festival lists
+    them after its lexicon, the book's pronunciations and the non-rhotic rule."""
+    with tempfile.TemporaryDirectory(prefix="veltaro-festival-") as tmp:
+        scm = os.path.join(tmp, "phones.scm")
+        quoted = text.replace("\\", " ").replace('"', " ")
+        with open(scm, "w", encoding="utf-8") as f:
+            f.write("(%s)\n%s" % (_CHOSEN_FESTIVAL_VOICE, _book_rules(text, lexicon)))
+            f.write('(set! u (utt.synth (eval (list \'Utterance \'Text "%s"))))\n' % quoted)
+            f.write("(print (mapcar (lambda (s) (item.name s)) (utt.relation.items u 'Segment)))\n")
+        out = subprocess.run(["festival", "-b", scm], check=True, capture_output=True, text=True).stdout
+    names = out.strip().splitlines()[-1].strip("()").replace('"', "").split()
+    return [n for n in names if n != "pau"]
 
 
 def _flite(voice):
@@ -90,6 +108,8 @@ def _espeak(voice, speed):
     return run
 
 
+_CHOSEN_FESTIVAL_VOICE = "voice_cmu_us_slt_arctic_hts"
+
 # name -> (program it needs, synthesis function)
 VOICES = {
     "espeak-en-gb": ("espeak-ng", _espeak("en-gb", 140)),
@@ -102,7 +122,7 @@ VOICES = {
     "festival-kal": ("text2wave", _festival("voice_kal_diphone", "(Parameter.set 'Duration_Stretch 1.1)")),
     # hts_engine takes its speed as a rate: 0.88 is about 14 % slower than the voice's own.
     "festival-slt": ("text2wave", _festival(
-        "voice_cmu_us_slt_arctic_hts",
+        _CHOSEN_FESTIVAL_VOICE,
         '(set! hts_engine_params (append hts_engine_params (list (list "-r" 0.88))))')),
 }
 
