@@ -2,7 +2,17 @@
 
 #include "server/lib/SecretToken.h"
 
+namespace {
+constexpr const char* kRetrySealing = "veltaro kept answers";
+}
+
 AnswerCache::AnswerCache(std::chrono::seconds keep, Limits limits) : keep_(keep), limits_(limits) {}
+
+void AnswerCache::share(Storage& storage, const ServiceClock& clock, std::string key) {
+    shared_ = &storage;
+    clock_ = &clock;
+    key_ = std::move(key);
+}
 
 std::size_t AnswerCache::cost(const std::string& key, const Entry& entry) const {
     // The map node, the order slot and the texts, roughly.
@@ -66,6 +76,21 @@ std::string AnswerCache::answer(const std::string& request,
         erase(key);
         entries_[key] = Entry{};
     }
+    const std::int64_t keepMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(keep_).count();
+    if (shared_ != nullptr) {
+        const std::optional<std::string> sealed =
+            shared_->keptAnswer(key, clock_->nowMs() - keepMs);
+        if (std::optional<std::string> kept =
+                sealed ? secret_token::unseal(key_, kRetrySealing, *sealed) : std::nullopt) {
+            {
+                std::lock_guard lock(mutex_);
+                erase(key);
+            }
+            done_.notify_all();
+            return *kept;
+        }
+    }
     std::string account;
     std::string body = produce(account);
     {
@@ -83,11 +108,24 @@ std::string AnswerCache::answer(const std::string& request,
             expire(Clock::now());
         }
     }
+    if (shared_ != nullptr && keep(body)) {
+        const std::int64_t now = clock_->nowMs();
+        shared_->keepAnswer(key, secret_token::seal(key_, kRetrySealing, body), account, now,
+                            now - keepMs);
+        // Trimming sorts; once in a while is enough to hold the bound.
+        if (++keptSinceTrim_ >= 1000) {
+            keptSinceTrim_ = 0;
+            shared_->trimAnswers(limits_.maxEntries);
+        }
+    }
     done_.notify_all();
     return body;
 }
 
 void AnswerCache::forgetAccount(const std::string& account) {
+    if (shared_ != nullptr) {
+        shared_->forgetAnswersOf(account);
+    }
     std::lock_guard lock(mutex_);
     const auto owned = byAccount_.find(account);
     if (owned == byAccount_.end()) {

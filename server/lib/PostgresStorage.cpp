@@ -89,6 +89,13 @@ CREATE TABLE IF NOT EXISTS counter_events (
   counter TEXT NOT NULL,
   at_ms BIGINT NOT NULL);
 CREATE INDEX IF NOT EXISTS counter_events_by_counter ON counter_events (counter, at_ms);
+CREATE TABLE IF NOT EXISTS kept_answers (
+  request TEXT PRIMARY KEY,
+  body TEXT NOT NULL,
+  account TEXT NOT NULL,
+  at_ms BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS kept_answers_by_time ON kept_answers (at_ms);
+CREATE INDEX IF NOT EXISTS kept_answers_by_account ON kept_answers (account) WHERE account <> '';
 )sql";
 
 constexpr std::int64_t kTokenRefreshSeconds = 3600;
@@ -378,4 +385,41 @@ bool PostgresStorage::dropLatestEvent(const std::string& key) {
                "WHERE counter = $1 ORDER BY at_ms DESC, id DESC LIMIT 1)",
                {key})
         .ok();
+}
+
+std::optional<std::string> PostgresStorage::keptAnswer(const std::string& key,
+                                                       std::int64_t sinceMs) {
+    std::lock_guard lock(mutex_);
+    const Result r =
+        run("SELECT body FROM kept_answers WHERE request = $1 AND at_ms >= $2", {key, sinceMs});
+    if (r.rows() != 1) {
+        return std::nullopt;
+    }
+    return r.text(0, 0);
+}
+
+bool PostgresStorage::keepAnswer(const std::string& key, const std::string& body,
+                                 const std::string& account, std::int64_t atMs,
+                                 std::int64_t dropBeforeMs) {
+    std::lock_guard lock(mutex_);
+    const bool kept =
+        run("INSERT INTO kept_answers (request, body, account, at_ms) VALUES ($1, $2, $3, $4) "
+            "ON CONFLICT (request) DO UPDATE SET body = EXCLUDED.body, "
+            "account = EXCLUDED.account, at_ms = EXCLUDED.at_ms",
+            {key, body, account, atMs})
+            .ok();
+    return run("DELETE FROM kept_answers WHERE at_ms < $1", {dropBeforeMs}).ok() && kept;
+}
+
+bool PostgresStorage::trimAnswers(std::size_t most) {
+    std::lock_guard lock(mutex_);
+    return run("DELETE FROM kept_answers WHERE at_ms < (SELECT at_ms FROM kept_answers "
+               "ORDER BY at_ms DESC LIMIT 1 OFFSET $1)",
+               {static_cast<std::int64_t>(most)})
+        .ok();
+}
+
+bool PostgresStorage::forgetAnswersOf(const std::string& account) {
+    std::lock_guard lock(mutex_);
+    return run("DELETE FROM kept_answers WHERE account = $1", {account}).ok();
 }

@@ -49,6 +49,11 @@ class PostgresStorage : public Storage {
                                    const std::vector<CounterWindow>& windows, bool check,
                                    bool record) override;
     bool dropLatestEvent(const std::string& key) override;
+    std::optional<std::string> keptAnswer(const std::string& key, std::int64_t sinceMs) override;
+    bool keepAnswer(const std::string& key, const std::string& body, const std::string& account,
+                    std::int64_t atMs, std::int64_t dropBeforeMs) override;
+    bool trimAnswers(std::size_t most) override;
+    bool forgetAnswersOf(const std::string& account) override;
 
     class Result;
     using Param = std::variant<std::int64_t, std::string>;

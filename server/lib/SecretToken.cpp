@@ -67,6 +67,54 @@ std::string keyedDigest(const std::string& key, const std::string& secret) {
     return hex;
 }
 
+namespace {
+
+std::string derivedKey(const std::string& key, const std::string& purpose) {
+    std::string derived(crypto_secretbox_KEYBYTES, '\0');
+    crypto_generichash(reinterpret_cast<unsigned char*>(derived.data()), derived.size(),
+                       reinterpret_cast<const unsigned char*>(purpose.data()), purpose.size(),
+                       reinterpret_cast<const unsigned char*>(key.data()), key.size());
+    return derived;
+}
+
+}  // namespace
+
+std::string seal(const std::string& key, const std::string& purpose, const std::string& plain) {
+    const std::string k = derivedKey(key, purpose);
+    std::string box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
+    auto* bytes = reinterpret_cast<unsigned char*>(box.data());
+    randombytes_buf(bytes, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(bytes + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), bytes,
+                          reinterpret_cast<const unsigned char*>(k.data()));
+    std::string text(sodium_base64_encoded_len(box.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(text.data(), text.size(), bytes, box.size(), sodium_base64_VARIANT_ORIGINAL);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+std::optional<std::string> unseal(const std::string& key, const std::string& purpose,
+                                  const std::string& sealed) {
+    std::string box(sealed.size(), '\0');
+    std::size_t length = 0;
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(box.data()), box.size(), sealed.data(),
+                          sealed.size(), nullptr, &length, nullptr,
+                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        length < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
+        return std::nullopt;
+    }
+    const std::string k = derivedKey(key, purpose);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(box.data());
+    std::string plain(length - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
+                                   bytes + crypto_secretbox_NONCEBYTES,
+                                   length - crypto_secretbox_NONCEBYTES, bytes,
+                                   reinterpret_cast<const unsigned char*>(k.data())) != 0) {
+        return std::nullopt;
+    }
+    return plain;
+}
+
 std::optional<std::string> loadOrCreateKey(const std::string& path, std::string& error) {
     constexpr std::size_t kKeyBytes = 32;
     std::string key(kKeyBytes, '\0');

@@ -20,6 +20,12 @@ std::string digest(const std::string& secret);
 // A BLAKE2b digest keyed with `key`, in hex: what the database keeps of an SMS code (six
 // digits are too few to keep only unkeyed).
 std::string keyedDigest(const std::string& key, const std::string& secret);
+// `plain` encrypted and authenticated (libsodium secretbox, a fresh nonce) under a key
+// derived from `key` for `purpose`, as Base64 text; unseal gives nullopt for anything not
+// sealed so under the same key and purpose.
+std::string seal(const std::string& key, const std::string& purpose, const std::string& plain);
+std::optional<std::string> unseal(const std::string& key, const std::string& purpose,
+                                  const std::string& sealed);
 // The service's key in `path` (32 bytes), made there (readable by the owner only) when the
 // file does not exist yet; nullopt with `error` when it can be neither read nor made.
 std::optional<std::string> loadOrCreateKey(const std::string& path, std::string& error);

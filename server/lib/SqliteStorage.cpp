@@ -112,6 +112,13 @@ CREATE TABLE IF NOT EXISTS counter_events (
   counter TEXT NOT NULL,
   at_ms INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS counter_events_by_counter ON counter_events (counter, at_ms);
+CREATE TABLE IF NOT EXISTS kept_answers (
+  request TEXT PRIMARY KEY,
+  body TEXT NOT NULL,
+  account TEXT NOT NULL,
+  at_ms INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS kept_answers_by_time ON kept_answers (at_ms);
+CREATE INDEX IF NOT EXISTS kept_answers_by_account ON kept_answers (account) WHERE account <> '';
 )sql";
 
 constexpr std::int64_t kTokenRefreshSeconds = 3600;
@@ -431,5 +438,42 @@ bool SqliteStorage::dropLatestEvent(const std::string& key) {
                 "DELETE FROM counter_events WHERE rowid = (SELECT rowid FROM counter_events "
                 "WHERE counter = ? ORDER BY at_ms DESC LIMIT 1)",
                 {key});
+    return s.run();
+}
+
+std::optional<std::string> SqliteStorage::keptAnswer(const std::string& key, std::int64_t sinceMs) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, statements_, "SELECT body FROM kept_answers WHERE request = ? AND at_ms >= ?",
+                {key, sinceMs});
+    if (s.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return s.text(0);
+}
+
+bool SqliteStorage::keepAnswer(const std::string& key, const std::string& body,
+                               const std::string& account, std::int64_t atMs,
+                               std::int64_t dropBeforeMs) {
+    std::lock_guard lock(mutex_);
+    Statement keep(db_, statements_,
+                   "INSERT OR REPLACE INTO kept_answers (request, body, account, at_ms) "
+                   "VALUES (?, ?, ?, ?)",
+                   {key, body, account, atMs});
+    Statement drop(db_, statements_, "DELETE FROM kept_answers WHERE at_ms < ?", {dropBeforeMs});
+    return keep.run() && drop.run();
+}
+
+bool SqliteStorage::trimAnswers(std::size_t most) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, statements_,
+                "DELETE FROM kept_answers WHERE at_ms < (SELECT at_ms FROM kept_answers "
+                "ORDER BY at_ms DESC LIMIT 1 OFFSET ?)",
+                {static_cast<std::int64_t>(most)});
+    return s.run();
+}
+
+bool SqliteStorage::forgetAnswersOf(const std::string& account) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, statements_, "DELETE FROM kept_answers WHERE account = ?", {account});
     return s.run();
 }

@@ -114,4 +114,15 @@ class Storage {
                                            bool record) = 0;
     // Takes back the latest event of `key`.
     virtual bool dropLatestEvent(const std::string& key) = 0;
+
+    // Kept answers of state-changing requests (the retry cache) that every process on this
+    // storage sees, by the digest of the request. The body kept at or after `sinceMs`.
+    virtual std::optional<std::string> keptAnswer(const std::string& key, std::int64_t sinceMs) = 0;
+    // Keeps (or replaces) one answer and drops those kept before `dropBeforeMs`.
+    virtual bool keepAnswer(const std::string& key, const std::string& body,
+                            const std::string& account, std::int64_t atMs,
+                            std::int64_t dropBeforeMs) = 0;
+    // Leaves at most the `most` newest answers.
+    virtual bool trimAnswers(std::size_t most) = 0;
+    virtual bool forgetAnswersOf(const std::string& account) = 0;
 };

@@ -144,6 +144,7 @@ UserInterface::UserInterface(Dependencies deps)
         accountPace_.share(*deps.sharedCounters, "pace");
         smsSent_.share(*deps.sharedCounters, "sms");
         feedbackSent_.share(*deps.sharedCounters, "feedback");
+        retries_.share(*deps.sharedCounters, clock_, codeKey_);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,21 @@ PostgresServer::~PostgresServer() {
 
 std::string PostgresServer::uri() const {
     return "postgresql:///veltaro?host=" + dir_ + "&user=veltaro";
+}
+
+std::string PostgresServer::query(const std::string& sql) const {
+    // Our own fixed queries: no quotes inside.
+    const std::string command = binaries() + "/psql -X -q -tA -h " + shellQuoted(dir_) +
+                                " -U veltaro -d veltaro -c " + shellQuoted(sql) + " 2>&1";
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n = 0; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            out.append(buffer, n);
+        }
+        ::pclose(pipe);
+    }
+    return out;
 }
 
 bool PostgresServer::run(const std::string& command) {

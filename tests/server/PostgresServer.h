@@ -17,6 +17,8 @@ class PostgresServer {
     const std::string& problem() const { return problem_; }
     // "postgresql:///veltaro?host=FOLDER&user=veltaro".
     std::string uri() const;
+    // The rows of a query through psql, one a line, columns split by '|'.
+    std::string query(const std::string& sql) const;
 
   private:
     bool run(const std::string& command);

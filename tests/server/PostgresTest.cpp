@@ -88,6 +88,20 @@ TEST_F(OnPostgres, TwoProcessesShareAccountsTokensAndCodes) {
         Get(second.port(), bindUrl("quinn", "13766660000", other, sid, SmsCodesSent(first).back()))
             .body,
         "1");
+    // A retry that reaches the other process gets the first answer, not a second change.
+    const std::string registration = RegisterUrl("ruth", "secret1");
+    const std::string registered = Get(first.port(), registration).body;
+    ASSERT_EQ(TokenOf(registered).size(), 52u);
+    EXPECT_EQ(Get(second.port(), registration).body, registered);
+    // Kept in the database sealed: no token in clear.
+    const std::string kept = postgres.query("SELECT body FROM kept_answers");
+    EXPECT_FALSE(kept.empty());
+    EXPECT_EQ(kept.find(TokenOf(registered)), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("tk="), std::string::npos) << kept;
+    const std::string award = ScoreUrl("quinn", "study", "7-5-9", token);
+    const std::string awarded = Get(first.port(), award).body;
+    EXPECT_EQ(awarded, "{\"code\":1,\"score\":50}");
+    EXPECT_EQ(Get(second.port(), award).body, awarded);
     // Points are given once whichever process is asked.
     EXPECT_EQ(Get(first.port(), ScoreUrl("quinn", "test", "7-5-1", token)).body,
               "{\"code\":1,\"score\":50}");
