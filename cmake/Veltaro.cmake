@@ -58,4 +58,6 @@ function(veltaro_test name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
       "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  # A hung program fails after 15 minutes instead of holding the whole run.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
 endfunction()

@@ -33,13 +33,23 @@ void ScriptedServer::start() {
         return;
     }
     thread_ = std::thread([this] { server_->listen_after_bind(); });
-    for (int i = 0; i < 2000 && !server_->is_running(); ++i) {
+    waitUntilListening();
+}
+
+// A stop() that comes before the listening thread has begun is lost, and the thread then
+// waits in accept for ever; on a loaded machine the thread can take seconds to start.
+void ScriptedServer::waitUntilListening() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!server_->is_running() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
 ScriptedServer::~ScriptedServer() {
     openGate();
+    if (thread_.joinable()) {
+        waitUntilListening();
+    }
     server_->stop();
     if (thread_.joinable()) {
         thread_.join();

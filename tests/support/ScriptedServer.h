@@ -85,6 +85,7 @@ class ScriptedServer {
 
   private:
     void start();
+    void waitUntilListening();
     void answer(const httplib::Request& request, httplib::Response& response);
 
     std::unique_ptr<httplib::Server> server_;
