@@ -125,6 +125,28 @@ std::string CharMid(const char* text, int start, int drop) {
     return std::string(copy.data(), copied - static_cast<std::size_t>(drop));
 }
 
+std::string ShortenText(const std::string& text, std::size_t keepBytes, std::size_t cutAfterByte) {
+    if (text.size() <= keepBytes) {
+        return text;
+    }
+    // A byte with the high bit starts a three-byte character (the Chinese texts); every
+    // other byte stands alone. Copying stops after the character that ends past the cut.
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[end]);
+        end = std::min(end + ((lead & 0x80) ? 3 : 1), text.size());
+        if (end - 1 > cutAfterByte) {
+            break;
+        }
+    }
+    // Transcriptions hold two-byte letters, so the three-byte steps can stop inside one:
+    // finish that character rather than show a broken one.
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        ++end;
+    }
+    return text.substr(0, end) + "...";
+}
+
 std::string symbol(const std::string& phonetic) {
     std::string out;
     out.reserve(phonetic.size());

@@ -42,6 +42,10 @@ std::string CharMid(const char* text, int start, int drop);
 // characters the phonetic font draws as those marks.
 std::string symbol(const std::string& phonetic);
 
+// A text of at most `keepBytes` bytes as it is; a longer one up to the character whose last
+// byte passes `cutAfterByte`, then "...". Characters are never cut in two.
+std::string ShortenText(const std::string& text, std::size_t keepBytes, std::size_t cutAfterByte);
+
 // The position moved right by 12 units per count.
 FontPos getFontPosMove(int count, FontPos position);
 

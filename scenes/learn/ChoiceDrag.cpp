@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr const char* kBlank = "select_background.png";
-constexpr const char* kRight = "select_true.png";
-constexpr const char* kWrong = "select_false.png";
 constexpr std::uint32_t kReturnAfterMs = 1000;
 
 }  // namespace
@@ -21,6 +18,7 @@ void ChoiceDrag::attach(engine::Widget& layer, std::vector<engine::Button*> butt
     labels_ = std::move(labels);
     labels_.resize(buttons_.size(), nullptr);
     dropBox_ = dropBox;
+    tapped_ = false;
     homes_.clear();
     for (engine::Button* button : buttons_) {
         std::shared_ptr<engine::Node> keep = button->shared_from_this();
@@ -34,6 +32,19 @@ void ChoiceDrag::attach(engine::Widget& layer, std::vector<engine::Button*> butt
     }
 }
 
+void ChoiceDrag::attachTapped(std::vector<engine::Button*> buttons,
+                              std::vector<engine::Text*> labels) {
+    buttons_ = std::move(buttons);
+    labels_ = std::move(labels);
+    labels_.resize(buttons_.size(), nullptr);
+    dropBox_ = nullptr;
+    tapped_ = true;
+    homes_.clear();
+    for (engine::Button* button : buttons_) {
+        homes_.push_back(button->getPosition());
+    }
+}
+
 void ChoiceDrag::begin(const std::vector<std::string>& texts, const std::string& expected) {
     expected_ = expected;
     options_.clear();
@@ -44,7 +55,7 @@ void ChoiceDrag::begin(const std::vector<std::string>& texts, const std::string&
         button->setVisible(true);
         button->setEnabled(true);
         button->setBright(true);
-        button->loadTextures(kBlank, kBlank, "");
+        button->loadTextures(pictures_.blank, pictures_.blank, "");
         const std::string text = i < texts.size() ? texts[i] : std::string();
         SSelectKaButtonData record;
         record.text = text;
@@ -60,6 +71,18 @@ void ChoiceDrag::begin(const std::vector<std::string>& texts, const std::string&
 
 void ChoiceDrag::OptionEvent(engine::Widget* sender, engine::TouchEventType type) {
     auto* button = dynamic_cast<engine::Button*>(sender);
+    if (tapped_) {
+        if (!button || type != engine::TouchEventType::Ended) {
+            return;
+        }
+        auto record =
+            std::find_if(options_.begin(), options_.end(),
+                         [button](const SSelectKaButtonData& o) { return o.button == button; });
+        if (record != options_.end()) {
+            judge(button, record->text.size() == expected_.size() && record->text == expected_);
+        }
+        return;
+    }
     if (button && drag_.follow(sender, type, options_)) {
         drop(button);
     }
@@ -79,17 +102,19 @@ void ChoiceDrag::drop(engine::Button* button) {
                      [button](const SSelectKaButtonData& e) { return e.button == button; });
     const bool right = entry != drag_.dragged().end() && entry->text.size() == expected_.size() &&
                        entry->text == expected_;
-    if (!right) {
-        button->loadTextures(kWrong, kWrong, kWrong);
-        if (onWrong_) {
-            onWrong_(button);
-        }
-        return;
+    if (right) {
+        drag_.forget(button);
     }
-    drag_.forget(button);
-    button->loadTextures(kRight, kRight, kRight);
-    if (onRight_) {
-        onRight_(button);
+    judge(button, right);
+}
+
+void ChoiceDrag::judge(engine::Button* button, bool right) {
+    button->setEnabled(false);
+    const std::string& picture = right ? pictures_.right : pictures_.wrong;
+    button->loadTextures(picture, picture, picture);
+    const DropHandler& handler = right ? onRight_ : onWrong_;
+    if (handler) {
+        handler(button);
     }
 }
 
@@ -97,6 +122,12 @@ void ChoiceDrag::returnResting(std::uint32_t nowMs) {
     drag_.returnResting(nowMs, kReturnAfterMs, [](const SSelectKaButtonData& entry) {
         entry.button->setPosition(entry.homePosition);
     });
+}
+
+void ChoiceDrag::disableAll() {
+    for (engine::Button* option : buttons_) {
+        option->setEnabled(false);
+    }
 }
 
 void ChoiceDrag::showOnly(engine::Button* kept) {

@@ -23,9 +23,19 @@ class Text;
 // A right option lies on the box, disabled, with "select_true.png"; a wrong one turns
 // "select_false.png", stays disabled and goes home after resting a second; an option let
 // go beside the box only goes home.
+//
+// Attached with attachTapped(), the same options are chosen by a tap instead (the word
+// test): the released option is judged where it stands.
 class ChoiceDrag {
   public:
     using DropHandler = std::function<void(engine::Button* option)>;
+
+    // The pictures of an option: blank, right and wrong.
+    struct Pictures {
+        std::string blank = "select_background.png";
+        std::string right = "select_true.png";
+        std::string wrong = "select_false.png";
+    };
 
     // The option buttons in layout order (their present positions are their homes), the
     // label written on each (null where there is none) and the drop box. The buttons are
@@ -33,6 +43,9 @@ class ChoiceDrag {
     // owner routes their touches to OptionEvent.
     void attach(engine::Widget& layer, std::vector<engine::Button*> buttons,
                 std::vector<engine::Text*> labels, engine::Widget* dropBox);
+    // Options that are tapped, not dragged: they stay where the layout put them.
+    void attachTapped(std::vector<engine::Button*> buttons, std::vector<engine::Text*> labels);
+    void setPictures(Pictures pictures) { pictures_ = std::move(pictures); }
     void setOnRight(DropHandler handler) { onRight_ = std::move(handler); }
     void setOnWrong(DropHandler handler) { onWrong_ = std::move(handler); }
 
@@ -46,6 +59,8 @@ class ChoiceDrag {
     void returnResting(std::uint32_t nowMs);
     // Hides every option except `kept`.
     void showOnly(engine::Button* kept);
+    // No option takes a touch any more (the question is answered).
+    void disableAll();
 
     const std::vector<SSelectKaButtonData>& options() const { return options_; }
     const std::vector<SSelectKaButtonData>& dragged() const { return drag_.dragged(); }
@@ -54,6 +69,8 @@ class ChoiceDrag {
 
   private:
     void drop(engine::Button* button);
+    // Right when the option's text is the expected one; shows the verdict and tells the owner.
+    void judge(engine::Button* button, bool right);
 
     std::vector<engine::Button*> buttons_;
     std::vector<engine::Text*> labels_;
@@ -64,4 +81,6 @@ class ChoiceDrag {
     FingerDrag drag_;
     DropHandler onRight_;
     DropHandler onWrong_;
+    Pictures pictures_;
+    bool tapped_ = false;
 };

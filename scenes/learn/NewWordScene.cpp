@@ -116,25 +116,7 @@ void NewWordScene::CreateKeyReturnt() {
 }
 
 std::string NewWordScene::setTextSize(const std::string& text) {
-    if (text.size() <= kShortTextBytes) {
-        return text;
-    }
-    // A byte with the high bit starts a three-byte character (the Chinese meanings); every
-    // other byte stands alone. Copying stops after the character that ends past byte 15.
-    std::size_t end = 0;
-    while (end < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[end]);
-        end = std::min(end + ((lead & 0x80) ? 3 : 1), text.size());
-        if (end - 1 > kCutAfterByte) {
-            break;
-        }
-    }
-    // Transcriptions hold two-byte letters, so the three-byte steps can stop inside one:
-    // finish that character rather than show a broken one.
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        ++end;
-    }
-    return text.substr(0, end) + "...";
+    return ShortenText(text, kShortTextBytes, kCutAfterByte);
 }
 
 void NewWordScene::CreateListViewData() {
