@@ -15,11 +15,16 @@
 #include "scenes/learn/NewWordScene.h"
 #include "scenes/learn/UnitMap.h"
 #include "scenes/learn/XueScene.h"
+#include "scenes/test/TestHearingScene.h"
+#include "scenes/test/TestHomeScene.h"
+#include "scenes/test/TestScenes.h"
+#include "scenes/test/TestUnitScene.h"
 
 void RegisterScenes() {
     RegisterHomeScenes();
     RegisterAccountScenes();
     RegisterLearnScenes();
+    RegisterTestScenes();
 }
 
 std::vector<NamedScreenTable> ScreenTables() {
@@ -35,5 +40,10 @@ std::vector<NamedScreenTable> ScreenTables() {
         {"CheckPointScene", &UnitMap::screenTable()},
         {"NewWordScene", &NewWordScene::screenTable()},
         {"XueScene", &XueScene::screenTable()},
+        {"TestHomeScene", &TestHomeScene::screenTable()},
+        {"TestUnitCheckPointScene", &UnitMap::screenTable()},
+        {"TestHearingCheckPointScene", &UnitMap::screenTable()},
+        {"TestUnitScene", &TestUnitScene::screenTable()},
+        {"TestHearingScene", &TestHearingScene::screenTable()},
     };
 }

@@ -27,8 +27,8 @@
 #include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/home/LoginScene.h"
-#include "scenes/home/PlaceholderScene.h"
 #include "scenes/learn/CheckPointScene.h"
+#include "scenes/test/TestHomeScene.h"
 
 namespace msg = service_messages;
 
@@ -564,7 +564,7 @@ void UserScene::GoTestButtonEvent(engine::Widget* /*sender*/, engine::TouchEvent
     if (!clickOnRelease(type)) {
         return;
     }
-    engine::Director::instance().replaceScene(PlaceholderScene::createScene("单词测试"));
+    engine::Director::instance().replaceScene(TestHomeScene::createScene());
 }
 
 // ------------------------------------------------------------------ daily sign-in

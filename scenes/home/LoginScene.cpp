@@ -36,6 +36,7 @@
 #include "scenes/home/PlaceholderScene.h"
 #include "scenes/learn/CheckPointScene.h"
 #include "scenes/learn/NewWordScene.h"
+#include "scenes/test/TestHomeScene.h"
 #include "share/ShareSdk.h"
 
 namespace {
@@ -186,7 +187,7 @@ void LoginScene::testButtonEvent(engine::Widget* /*sender*/, engine::TouchEventT
     if (!clickOnRelease(type)) {
         return;
     }
-    engine::Director::instance().replaceScene(PlaceholderScene::createScene("单词测试"));
+    engine::Director::instance().replaceScene(TestHomeScene::createScene());
 }
 
 void LoginScene::testpaperButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {

@@ -30,6 +30,8 @@
 #include "scenes/learn/CheckPointScene.h"
 #include "scenes/learn/NewWordScene.h"
 #include "scenes/learn/WordPicture.h"
+#include "scenes/test/TestHearingScene.h"
+#include "scenes/test/TestUnitScene.h"
 
 namespace {
 
@@ -887,13 +889,17 @@ void XueScene::pushPlaceholder(const std::string& title) {
 
 void XueScene::TestUnitMessageBoxButtonEvent(Widget* /*sender*/, TouchEventType type) {
     if (clickOnRelease(type)) {
-        pushPlaceholder("单词测试");
+        data_->OpenUnitXue(data_->currentUnitIndex);
+        engine::Director::instance().pushScene(
+            TestUnitScene::createScene(TestUnitScene::FromLearning));
     }
 }
 
 void XueScene::HearingButtonEvent(Widget* /*sender*/, TouchEventType type) {
     if (clickOnRelease(type)) {
-        pushPlaceholder("听力测试");
+        data_->OpenUnitXue(data_->currentUnitIndex);
+        engine::Director::instance().pushScene(
+            TestHearingScene::createScene(TestHearingScene::FromLearning));
     }
 }
 

@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import word_pictures  # noqa: E402
 from mascot import owl, sparkles  # noqa: E402
+import test_art  # noqa: E402
 from svgkit import (CANDY, GREEN, LOADING, OUTLINE, RED, SCENE, UNIT_BROWN, Doc,  # noqa: E402
                     candy_circle, candy_rect, caption, circle, ellipse, f, fit_size, group, path,
                     rrect, ribbon, star, text, text_units, window)
@@ -875,6 +876,7 @@ def main():
     account_pictures()
     unit_pictures()
     word_pictures.make(pic)
+    test_art.test_pictures(sys.modules[__name__])
     for phone in (False, True):
         w, h = PHONE if phone else PAD
         home_background(w, h, phone)

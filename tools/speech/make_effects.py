@@ -114,6 +114,22 @@ def make_feedback(tmp, out):
         level_mp3(wav, os.path.join(out, "select_false%d.mp3" % i), WRONG_RMS, tmp)
 
 
+def make_answer_cues(tmp, out):
+    # A piece put in its place: one short bright ping, lighter than a word's fanfare.
+    wav = figure(tmp, "true", [("E5", 0.00), ("A5", 0.05)], 0.3, 0.2,
+                 ["lowpass", "8000", "reverb", "15", "50", "30", "100", "5", "pad", "0", "0.05"])
+    level_mp3(wav, os.path.join(out, "select_true.mp3"), RIGHT_RMS, tmp)
+    # The time ran out: a soft low double tone.
+    wav = figure(tmp, "timeout", [("C4", 0.00), ("G3", 0.24)], 0.36, 0.1,
+                 ["lowpass", "2000", "reverb", "20", "50", "30", "100", "5", "pad", "0", "0.08"])
+    level_mp3(wav, os.path.join(out, "select_false.mp3"), WRONG_RMS, tmp)
+    # The last seconds: a wooden tick, one a second.
+    raw = os.path.join(tmp, "time-raw.wav")
+    sox("-n", "-r", RATE, "-c", "1", "-b", "16", raw, "synth", "0.05", "sine", "1800:1200",
+        "fade", "l", "0.002", "0.05", "0.04", "lowpass", "4000", "pad", "0.005", "0.05")
+    level_mp3(raw, os.path.join(out, "time.mp3"), BUTTON_RMS, tmp)
+
+
 def make_buttons(tmp, out):
     # A round tick that falls in pitch, and a softer upward "bloop" for the second button.
     for name, sweep, length in (("button_sound", "1400:700", 0.06), ("button_sound2", "520:880", 0.09)):
@@ -196,6 +212,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="veltaro-effects-") as tmp:
         make_buttons(tmp, args.out)
         make_feedback(tmp, args.out)
+        make_answer_cues(tmp, args.out)
         make_music(tmp, args.out)
     if args.stamp:
         with open(args.stamp, "w") as f:

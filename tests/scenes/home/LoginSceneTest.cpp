@@ -14,6 +14,7 @@
 #include "scenes/home/LoginScene.h"
 #include "scenes/home/PlaceholderScene.h"
 #include "scenes/learn/CheckPointScene.h"
+#include "scenes/test/TestHomeScene.h"
 #include "share/ShareSdk.h"
 #include "share/kit/TestShareKit.h"
 #include "support/LoginPanelSteps.h"
@@ -323,7 +324,7 @@ TEST_F(HomeTest, MenuOpensItsScenes) {
     };
     const Case cases[] = {
         {"start_button", ""},
-        {"test_button", "单词测试"},
+        {"test_button", ""},
         {"testpaper_button", "试卷练习"},
         {"game_button", "趣味游戏"},
     };
@@ -342,6 +343,8 @@ TEST_F(HomeTest, MenuOpensItsScenes) {
             ASSERT_TRUE(stage.tap("return_button"));
             stage.frame();
             EXPECT_NE(RunningLayer<LoginScene>(stage), nullptr);
+        } else if (std::string(c.button) == "test_button") {
+            EXPECT_NE(RunningLayer<TestHomeScene>(stage), nullptr);
         } else {
             EXPECT_NE(RunningLayer<CheckPointScene>(stage), nullptr);
         }
