@@ -88,10 +88,13 @@ def test_pictures(g):
         d = Doc(rw, 110)
         d.add(rrect(4, 6, rw - 8, 98, 32, "#FFFFFF", "#F0C98A", 3))
         g.pic("TestResult_ListViewImage", d, phone)
-    d = Doc(160, 110)
-    body, (fy, fh) = candy_rect(d, 6, 6, 148, 98, "yellow", r=30)
-    d.add(body, g.icon("notebook", 66, fy + fh / 2, 64), g.icon("plus", 112, fy + fh * 0.32, 40))
+    # Shown at 0.7 in a row of 110 design units on both classes: as tall as the row allows,
+    # and the phone gets it at the same size.
+    d = Doc(180, 128)
+    body, (fy, fh) = candy_rect(d, 6, 6, 168, 116, "yellow", r=34)
+    d.add(body, g.icon("notebook", 74, fy + fh / 2, 76), g.icon("plus", 128, fy + fh * 0.32, 46))
     g.pic("addword_button", d)
+    g.pic("addword_button", d, phone=True)
     for name, label, colour, ik in [("res_test_button", "再测一次", "orange", "test"),
                                     ("test_error_button", "错题重测", "red", "pencil"),
                                     ("test_new_unit_button", "下一单元", "green", "next")]:
