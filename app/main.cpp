@@ -97,9 +97,10 @@ int runProgram(const CommandLine& line) {
         }
         return 1;
     }
-    // Sound opens once the window is up: finding an audio device can take a good part of a
-    // second, and nothing plays before the first frame.
+    // Sound opens after the first frame is shown: finding an audio device can take a good
+    // part of a second, and nothing plays before it.
     if (line.offscreenDir.empty() && !line.headless) {
+        app.runFrames(1);
         engine::setAudioPlayer(engine::SdlAudioPlayer::create());
     }
     if (line.tour) {

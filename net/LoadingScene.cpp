@@ -12,6 +12,7 @@
 #include "engine/gfx/Animation.h"
 #include "engine/gfx/ParticleSystem.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/io/HttpUrlRule.h"
 #include "net/AdvertisingData.h"
 #include "net/RequestCatalogue.h"
@@ -135,8 +136,21 @@ void LoadingScene::SetData(int deviceClass, float width, float height) {
         const char* file;
         float yFactor;
     };
-    for (const Picture& picture : {Picture{"veltaro.png", 0.25f}, Picture{"load_name.png", 1.65f},
-                                   Picture{"loading.png", 0.8f}}) {
+    const Picture splash[] = {Picture{"veltaro.png", 0.25f}, Picture{"load_name.png", 1.65f},
+                              Picture{"loading.png", 0.8f}};
+    // The first frame shows the splash and the animation's first picture; the other frames
+    // are decoded on workers meanwhile and the animation starts once they are in.
+    frames_.clear();
+    std::vector<std::string> wanted;
+    for (const Picture& picture : splash) {
+        wanted.push_back(picture.file);
+    }
+    for (int n = 1; n <= kAnimationFrames; ++n) {
+        frames_.push_back(engine::Animation::numberedName("loadingScene_%d.png", n));
+        wanted.push_back(frames_.back());
+    }
+    engine::TextureCache::instance().preloadImages(wanted);
+    for (const Picture& picture : splash) {
         auto sprite = engine::Sprite::create(picture.file);
         sprite->setName(picture.file);
         sprite->setPosition(cx, cy * picture.yFactor);
@@ -144,17 +158,31 @@ void LoadingScene::SetData(int deviceClass, float width, float height) {
         addChild(sprite, 1);
     }
 
-    auto animation = engine::Animation::createNumbered("loadingScene_%d.png", 1, 34, 0.1f);
     auto sprite = engine::Sprite::create();
     sprite->setName("loadingScene");
-    if (!animation->getFrames().empty()) {
-        sprite->setTexture(animation->getFrames().front());
+    if (auto first = engine::TextureCache::instance().addImage(frames_.front())) {
+        sprite->setTexture(first);
     }
     sprite->setPosition(cx, cy);
     sprite->setScale(scale);
-    // Repeating restarts from the first frame, so every round ends back on it.
-    sprite->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
     addChild(sprite, 1);
+    animated_ = sprite.get();
+    StartAnimationWhenLoaded(0);
+}
+
+void LoadingScene::StartAnimationWhenLoaded(float /*dt*/) {
+    auto& cache = engine::TextureCache::instance();
+    if (!animated_ || !std::all_of(frames_.begin(), frames_.end(),
+                                   [&](const std::string& f) { return cache.isReady(f); })) {
+        if (animated_ && !isScheduled("StartAnimation")) {
+            schedule([this](float dt) { StartAnimationWhenLoaded(dt); }, 0, "StartAnimation");
+        }
+        return;
+    }
+    unschedule("StartAnimation");
+    auto animation = engine::Animation::createWithFiles(frames_, 0.1f);
+    // Repeating restarts from the first frame, so every round ends back on it.
+    animated_->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
 }
 
 void LoadingScene::LoadData(float /*dt*/) {

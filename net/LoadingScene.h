@@ -10,8 +10,9 @@
 #include "net/ServiceAnswer.h"
 
 namespace engine {
+class Node;
 class Scene;
-}
+}  // namespace engine
 class ServiceRequest;
 struct ShareTexts;
 
@@ -27,6 +28,7 @@ class LoadingScene : public HttpDownloadRes {
     // The design size of the tablet record, which the splash scale is measured against.
     static constexpr float kTabletWidth = 2048;
     static constexpr float kTabletHeight = 1536;
+    static constexpr int kAnimationFrames = 34;
 
     // An empty scene holding the loading layer (named "LoadingScene").
     static std::shared_ptr<engine::Scene> createScene();
@@ -42,6 +44,9 @@ class LoadingScene : public HttpDownloadRes {
     // The device class (1 tablet, 0 phone) and its design size, from start-up.
     void SetData(int deviceClass, float width, float height);
     void LoadData(float dt);
+    // Runs the loading animation once all its frames are decoded; until then checks every
+    // frame.
+    void StartAnimationWhenLoaded(float dt);
     void CheckLoadingData(float dt);
     void CheckImageDownload(float dt);
     // The file name under which an advert picture is queued; other addresses unchanged.
@@ -64,6 +69,8 @@ class LoadingScene : public HttpDownloadRes {
     float designWidth_ = 0;
     float designHeight_ = 0;
     int ticks_ = 0;
+    std::vector<std::string> frames_;
+    engine::Node* animated_ = nullptr;
     bool leaving_ = false;
     std::array<bool, DoneCount> done_{};
     std::vector<std::string> waiting_;

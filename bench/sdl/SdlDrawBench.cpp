@@ -108,7 +108,9 @@ void buildScene(SdlBackend& backend, Scene& scene) {
     }
 }
 
-void BM_OffscreenBusyFrame(benchmark::State& state) {
+// The whole busy scene drawn every frame (a scene change, an exposed window), or, with
+// `moving`, one sprite moved a little each frame and only that redrawn.
+void runBusyFrames(benchmark::State& state, bool moving) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     Director& director = Director::instance();
     director.reset();
@@ -125,7 +127,16 @@ void BM_OffscreenBusyFrame(benchmark::State& state) {
     buildScene(backend, *scene);
     director.runWithScene(scene);
     director.drawScene(0);
+    auto mover = Sprite::createWithTexture(makePicture(backend, 64, 250, 40, 40));
+    scene->addChild(mover);
+    float x = 100;
     for (auto _ : state) {
+        if (moving) {
+            x = x > 1900 ? 100 : x + 3;
+            mover->setPosition(x, 700);
+        } else {
+            backend.redrawEverything();
+        }
         director.setNeedsRedraw();
         director.drawScene(0);
         // The frame is complete once the surface holds it.
@@ -133,7 +144,20 @@ void BM_OffscreenBusyFrame(benchmark::State& state) {
     }
     director.reset();
 }
+void BM_OffscreenBusyFrame(benchmark::State& state) {
+    runBusyFrames(state, false);
+}
 BENCHMARK(BM_OffscreenBusyFrame)
+    ->Args({2048, 1536})
+    ->Args({1024, 768})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_OffscreenOneSpriteMoves(benchmark::State& state) {
+    runBusyFrames(state, true);
+}
+BENCHMARK(BM_OffscreenOneSpriteMoves)
     ->Args({2048, 1536})
     ->Args({1024, 768})
     ->Unit(benchmark::kMillisecond)

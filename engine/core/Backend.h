@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,18 @@ class Backend {
     // Decodes a picture from memory; null when it does not decode.
     virtual std::shared_ptr<Texture> decodeTexture(const std::string& bytes,
                                                    const std::string& key) = 0;
+
+    // Loading split in two, so the slow part can run on a worker: the function returned
+    // decodes the file on any thread; makeTexture() turns what it returned into a texture
+    // on the main thread (null when the file did not decode; logged). A backend that cannot
+    // split its loading returns an empty function, and loadTexture() does the whole job.
+    virtual std::function<std::shared_ptr<void>()> pictureDecoder(const std::string& /*fullPath*/) {
+        return {};
+    }
+    virtual std::shared_ptr<Texture> makeTexture(std::shared_ptr<void> /*decoded*/,
+                                                 const std::string& /*key*/) {
+        return nullptr;
+    }
 
     // A renderer for one frame, or null when the backend draws nothing.
     virtual Renderer* beginFrame(Color4F clearColor) = 0;

@@ -1,5 +1,9 @@
 #include "engine/gfx/TextureCache.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "engine/core/Backend.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -14,9 +18,76 @@ TextureCache& TextureCache::instance() {
     return cache;
 }
 
+TextureCache::~TextureCache() {
+    dropPreloads();
+}
+
+void TextureCache::dropPreloads() {
+    for (auto& worker : workers_) {
+        worker.wait();
+    }
+    workers_.clear();
+    preloads_.clear();
+}
+
+void TextureCache::preloadImages(const std::vector<std::string>& files) {
+    Backend* backend = currentBackend();
+    if (!backend) {
+        return;
+    }
+    struct Job {
+        std::function<std::shared_ptr<void>()> decode;
+        std::promise<std::shared_ptr<void>> done;
+    };
+    std::vector<std::shared_ptr<Job>> jobs;
+    for (const std::string& file : files) {
+        if (file.empty() || textures_.count(file)) {
+            continue;
+        }
+        std::string fullPath = FileUtils::instance().fullPathForFilename(file);
+        if (fullPath.empty() || textures_.count(fullPath) || preloads_.count(fullPath)) {
+            continue;  // a missing picture is reported when it is asked for
+        }
+        auto decode = backend->pictureDecoder(fullPath);
+        if (!decode) {
+            return;
+        }
+        auto job = std::make_shared<Job>();
+        job->decode = std::move(decode);
+        preloads_[fullPath] = job->done.get_future().share();
+        jobs.push_back(std::move(job));
+    }
+    if (jobs.empty()) {
+        return;
+    }
+    // Pictures are dealt out in turn, so the first few (the ones a first frame waits for)
+    // are decoded side by side.
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::size_t count = std::min<std::size_t>({jobs.size(), 4, cores});
+    for (std::size_t w = 0; w < count; ++w) {
+        std::vector<std::shared_ptr<Job>> mine;
+        for (std::size_t i = w; i < jobs.size(); i += count) {
+            mine.push_back(jobs[i]);
+        }
+        workers_.push_back(std::async(std::launch::async, [mine = std::move(mine)] {
+            for (const auto& job : mine) {
+                job->done.set_value(job->decode());
+            }
+        }));
+    }
+}
+
+bool TextureCache::isReady(const std::string& file) const {
+    std::string fullPath = FileUtils::instance().fullPathForFilename(file);
+    auto hit = preloads_.find(fullPath);
+    return hit == preloads_.end() ||
+           hit->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 Backend* TextureCache::currentBackend() {
     Backend* backend = Director::instance().getBackend();
     if (backend != backend_) {
+        dropPreloads();
         textures_.clear();
         fromMemory_.clear();
         backend_ = backend;
@@ -46,7 +117,14 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& file) {
         log("TextureCache: no backend to load %s", file.c_str());
         return nullptr;
     }
-    std::shared_ptr<Texture> texture = backend->loadTexture(fullPath);
+    std::shared_ptr<Texture> texture;
+    if (auto preload = preloads_.find(fullPath); preload != preloads_.end()) {
+        std::shared_ptr<void> decoded = preload->second.get();
+        preloads_.erase(preload);
+        texture = backend->makeTexture(std::move(decoded), fullPath);
+    } else {
+        texture = backend->loadTexture(fullPath);
+    }
     if (!texture) {
         log("TextureCache: picture does not decode: %s", fullPath.c_str());
         return nullptr;
@@ -110,6 +188,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    dropPreloads();
     textures_.clear();
     fromMemory_.clear();
     // Bitmap fonts hold their pages; they must not keep textures the cache has let go.

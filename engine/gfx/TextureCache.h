@@ -1,9 +1,11 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace engine {
 
@@ -15,6 +17,7 @@ class Texture;
 class TextureCache {
   public:
     static TextureCache& instance();
+    ~TextureCache();
 
     // Resolves the name through the search folders and loads it with the backend; null
     // (and one log line naming the file) when it is missing or does not decode.
@@ -22,6 +25,13 @@ class TextureCache {
     // Registers a picture held in memory under `key`, replacing an earlier one; null when
     // the bytes do not decode, and then nothing is registered.
     std::shared_ptr<Texture> addImage(const std::string& key, const std::string& imageBytes);
+
+    // Starts decoding pictures on worker threads, in the order given, so that addImage() for
+    // them later only has to make the texture (and waits for a decode still running). A
+    // backend that cannot decode off the main thread loads them at addImage() as ever.
+    void preloadImages(const std::vector<std::string>& files);
+    // False while a preloaded picture is still being decoded: addImage(file) would wait.
+    bool isReady(const std::string& file) const;
 
     std::shared_ptr<Texture> getTextureForKey(const std::string& key) const;
     // Forgets the texture under `key` and every other name it was cached under.
@@ -39,7 +49,13 @@ class TextureCache {
     // Textures belong to the backend that made them; a new backend starts a fresh cache.
     Backend* currentBackend();
 
+    // Waits for the workers; their results are dropped.
+    void dropPreloads();
+
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
+    // Decodes under way or done, by full path, until addImage() takes them.
+    std::unordered_map<std::string, std::shared_future<std::shared_ptr<void>>> preloads_;
+    std::vector<std::future<void>> workers_;
     std::unordered_set<const Texture*> fromMemory_;
     Backend* backend_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/backend/sdl/OpenGlProbe.h"
+#include "engine/backend/sdl/PictureScaler.h"
 #include "engine/backend/sdl/SdlTexture.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -87,6 +88,9 @@ bool SdlBackend::open(const std::string& title, int width, int height) {
     }
     startImageDecoders();
     frameRenderer_ = std::make_unique<SdlRenderer>(renderer_.get());
+    // The software renderer's target keeps its pixels from frame to frame; an OpenGL back
+    // buffer does not.
+    frameRenderer_->setPartialRedraw(rendererPath_ == RendererChoice::Path::Software);
     text_ = std::make_unique<SdlTextRasterizer>();
     updateFrameSize();
     // A defined first picture, even before anything is drawn.
@@ -248,11 +252,13 @@ void SdlBackend::handleWindowEvent(const SDL_WindowEvent& event, Director& direc
     switch (event.event) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
+            redrawEverything();
             director.setNeedsRedraw();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             // The device class and the design stay; only the stretch changes.
             updateFrameSize();
+            redrawEverything();
             director.setNeedsRedraw();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -261,6 +267,7 @@ void SdlBackend::handleWindowEvent(const SDL_WindowEvent& event, Director& direc
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
             enterForeground();
+            redrawEverything();
             director.setNeedsRedraw();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -310,10 +317,12 @@ void SdlBackend::pollEvents(Director& director) {
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
                 enterForeground();
+                redrawEverything();
                 director.setNeedsRedraw();
                 break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
+                redrawEverything();
                 director.setNeedsRedraw();
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -453,7 +462,7 @@ double SdlBackend::now() const {
 // --- pictures -----------------------------------------------------------------------
 
 std::shared_ptr<Texture> SdlBackend::textureFromSurface(SdlSurfacePtr surface,
-                                                        const std::string& key) {
+                                                        const std::string& key, Size size) {
     if (!surface || !renderer_) {
         return nullptr;
     }
@@ -463,7 +472,69 @@ std::shared_ptr<Texture> SdlBackend::textureFromSurface(SdlSurfacePtr surface,
             renderer_, nullptr,
             Size(static_cast<float>(surface->w), static_cast<float>(surface->h)), key);
     }
-    return SdlTexture::fromSurface(renderer_, surface.get(), key);
+    return SdlTexture::fromSurface(renderer_, surface.get(), key, size);
+}
+
+Vec2 SdlBackend::pictureScale() const {
+    if (!decodeAtWindowScale_ || !Director::exists()) {
+        return {1, 1};
+    }
+    Vec2 scale = Director::instance().getWindowScale();
+    return {std::min(scale.x, 1.0f), std::min(scale.y, 1.0f)};
+}
+
+namespace {
+
+// What a worker hands back: the picture at the window's scale and its own size.
+struct DecodedPicture {
+    SdlSurfacePtr pixels;
+    Size size;
+    std::string error;
+};
+
+DecodedPicture decodeAtScale(SdlSurfacePtr picture, Vec2 scale) {
+    DecodedPicture decoded;
+    if (!picture) {
+        decoded.error = IMG_GetError();
+        return decoded;
+    }
+    decoded.size = Size(static_cast<float>(picture->w), static_cast<float>(picture->h));
+    decoded.pixels = PictureScaler::toWindowScale(std::move(picture), scale.x, scale.y);
+    return decoded;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> SdlBackend::pictureTexture(SdlSurfacePtr picture, const std::string& key) {
+    DecodedPicture decoded = decodeAtScale(std::move(picture), pictureScale());
+    return textureFromSurface(std::move(decoded.pixels), key, decoded.size);
+}
+
+std::function<std::shared_ptr<void>()> SdlBackend::pictureDecoder(const std::string& fullPath) {
+    if (!renderer_) {
+        return {};
+    }
+    // The scale is read here, on the main thread; the worker only decodes and scales.
+    return [path = fullPath, scale = pictureScale()]() -> std::shared_ptr<void> {
+        return std::make_shared<DecodedPicture>(
+            decodeAtScale(SdlSurfacePtr(IMG_Load(path.c_str())), scale));
+    };
+}
+
+std::shared_ptr<Texture> SdlBackend::makeTexture(std::shared_ptr<void> decoded,
+                                                 const std::string& key) {
+    auto* picture = static_cast<DecodedPicture*>(decoded.get());
+    if (!picture || !renderer_) {
+        return nullptr;
+    }
+    if (!picture->pixels) {
+        std::error_code ec;
+        if (std::filesystem::exists(key, ec)) {
+            log("sdl: cannot decode picture %s: %s", key.c_str(), picture->error.c_str());
+        }
+        return nullptr;
+    }
+    return textureFromSurface(std::move(picture->pixels), key, picture->size);
 }
 
 std::shared_ptr<Texture> SdlBackend::loadTexture(const std::string& fullPath) {
@@ -479,7 +550,7 @@ std::shared_ptr<Texture> SdlBackend::loadTexture(const std::string& fullPath) {
         }
         return nullptr;
     }
-    return textureFromSurface(std::move(surface), fullPath);
+    return pictureTexture(std::move(surface), fullPath);
 }
 
 std::shared_ptr<Texture> SdlBackend::decodeTexture(const std::string& bytes,
@@ -497,7 +568,7 @@ std::shared_ptr<Texture> SdlBackend::decodeTexture(const std::string& bytes,
         log("sdl: cannot decode picture %s: %s", key.c_str(), IMG_GetError());
         return nullptr;
     }
-    return textureFromSurface(std::move(surface), key);
+    return pictureTexture(std::move(surface), key);
 }
 
 std::shared_ptr<Texture> SdlBackend::renderText(const TextStyle& style, const std::string& utf8) {
@@ -521,16 +592,50 @@ void SdlBackend::endFrame() {
     if (!frameRenderer_) {
         return;
     }
-    frameRenderer_->end();
+    lastDrawn_ = frameRenderer_->end();
     if (isOffscreen()) {
         // No window to present to: the drawing only has to reach the surface.
+        SDL_RenderFlush(renderer_.get());
+        return;
+    }
+    if (!frameRenderer_->partialRedraw()) {
+        SDL_RenderPresent(renderer_.get());
+        return;
+    }
+    if (lastDrawn_.empty()) {
+        return;  // the window shows this frame already
+    }
+    // What SDL's software renderer does to present, but for the areas drawn only.
+    SDL_RenderFlush(renderer_.get());
+    SDL_UpdateWindowSurfaceRects(window_.get(), lastDrawn_.data(),
+                                 static_cast<int>(lastDrawn_.size()));
+}
+
+void SdlBackend::setPartialRedraw(bool on) {
+    if (frameRenderer_) {
+        frameRenderer_->setPartialRedraw(on && rendererPath_ == RendererChoice::Path::Software);
+    }
+}
+
+void SdlBackend::redrawLastFrameWhole() {
+    if (!frameRenderer_) {
+        return;
+    }
+    frameRenderer_->redrawWhole();
+    if (isOffscreen()) {
         SDL_RenderFlush(renderer_.get());
     } else {
         SDL_RenderPresent(renderer_.get());
     }
 }
 
-SdlSurfacePtr SdlBackend::readFrame() {
+void SdlBackend::redrawEverything() {
+    if (frameRenderer_) {
+        frameRenderer_->invalidate();
+    }
+}
+
+SdlSurfacePtr SdlBackend::copyFrame() {
     if (!renderer_) {
         return nullptr;
     }
@@ -555,7 +660,7 @@ bool SdlBackend::saveScreenshot(const std::string& pngPath) {
     if (frame) {
         SDL_RenderFlush(renderer_.get());
     } else {
-        copy = readFrame();
+        copy = copyFrame();
         frame = copy.get();
     }
     if (!frame || IMG_SavePNG(frame, pngPath.c_str()) != 0) {

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/backend/sdl/RendererChoice.h"
 #include "engine/backend/sdl/SdlHandles.h"
@@ -51,6 +53,13 @@ class SdlBackend : public Backend {
     std::shared_ptr<Texture> loadTexture(const std::string& fullPath) override;
     std::shared_ptr<Texture> decodeTexture(const std::string& bytes,
                                            const std::string& key) override;
+    std::function<std::shared_ptr<void>()> pictureDecoder(const std::string& fullPath) override;
+    std::shared_ptr<Texture> makeTexture(std::shared_ptr<void> decoded,
+                                         const std::string& key) override;
+    // Window pixels per design unit, at most 1 on each axis: the scale pictures are decoded
+    // at. Off (always 1) with setDecodeAtWindowScale(false).
+    Vec2 pictureScale() const;
+    void setDecodeAtWindowScale(bool on) { decodeAtWindowScale_ = on; }
 
     Renderer* beginFrame(Color4F clearColor) override;
     void endFrame() override;
@@ -61,6 +70,20 @@ class SdlBackend : public Backend {
     bool isTextInputActive() const { return textInput_; }
 
     std::shared_ptr<Texture> renderText(const TextStyle& style, const std::string& utf8) override;
+
+    // On the software path (offscreen included) only what changed since the last frame is
+    // drawn again (see SdlRenderer); off, every frame is drawn whole. On by default there.
+    void setPartialRedraw(bool on);
+    bool partialRedraw() const { return frameRenderer_ && frameRenderer_->partialRedraw(); }
+    // The next frame is drawn whole.
+    void redrawEverything();
+    // Draws the last frame again, whole, over what is there: what a partial redraw must
+    // equal (for checking it).
+    void redrawLastFrameWhole();
+    // A copy of the last drawn frame's pixels (ARGB8888); null (logged) when it cannot.
+    SdlSurfacePtr copyFrame();
+    // The window rectangles the last frame drew (empty: it changed nothing).
+    const std::vector<SDL_Rect>& lastDrawnAreas() const { return lastDrawn_; }
 
     // Writes the last drawn frame as a PNG; false (logged) when it cannot.
     bool saveScreenshot(const std::string& pngPath);
@@ -76,9 +99,11 @@ class SdlBackend : public Backend {
     void close();
     bool openWindow(int width, int height);
     bool openOffscreen(int width, int height);
-    std::shared_ptr<Texture> textureFromSurface(SdlSurfacePtr surface, const std::string& key);
-    // The last frame's pixels (a copy read back from the window renderer).
-    SdlSurfacePtr readFrame();
+    // `size`: the picture's own size, when the surface was scaled from it.
+    std::shared_ptr<Texture> textureFromSurface(SdlSurfacePtr surface, const std::string& key,
+                                                Size size = {});
+    // A decoded picture scaled to the window: what the texture is made of, and its own size.
+    std::shared_ptr<Texture> pictureTexture(SdlSurfacePtr picture, const std::string& key);
     // Window coordinates (points) to drawing pixels, where the two differ (high DPI).
     Vec2 toPixels(float x, float y) const;
     void updateFrameSize();
@@ -92,6 +117,7 @@ class SdlBackend : public Backend {
     RendererChoice::Path rendererPath_ = RendererChoice::Path::Software;
     Uint32 subsystems_ = 0;
     bool imageReady_ = false;
+    bool decodeAtWindowScale_ = true;
     std::string title_;
     Size frame_;
     SdlWindowPtr window_;
@@ -100,6 +126,7 @@ class SdlBackend : public Backend {
     std::shared_ptr<SDL_Renderer> renderer_;
     std::unique_ptr<SdlRenderer> frameRenderer_;
     std::unique_ptr<SdlTextRasterizer> text_;
+    std::vector<SDL_Rect> lastDrawn_;
 
     bool quit_ = false;
     bool background_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/backend/sdl/SdlTexture.h"
 
@@ -9,6 +10,10 @@ namespace engine {
 namespace {
 
 constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+// Beyond this many separate areas, or this share of the target, one redraw of their
+// bounding box (or of everything) is cheaper than many small ones.
+constexpr std::size_t kMostAreas = 8;
+constexpr double kMostShare = 0.6;
 
 // Whole pixels from rounded edges, so neighbouring quads share their edge without a gap or
 // an overlap whatever the scale.
@@ -20,6 +25,10 @@ SDL_Rect roundedRect(float x0, float y0, float x1, float y1) {
     return {left, top, right - left, bottom - top};
 }
 
+bool isEmpty(const SDL_Rect& r) {
+    return r.w <= 0 || r.h <= 0;
+}
+
 SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect out{0, 0, 0, 0};
     if (!SDL_IntersectRect(&a, &b, &out)) {
@@ -28,8 +37,32 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return out;
 }
 
-bool isEmpty(const SDL_Rect& r) {
-    return r.w <= 0 || r.h <= 0;
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    if (isEmpty(a)) {
+        return b;
+    }
+    if (isEmpty(b)) {
+        return a;
+    }
+    SDL_Rect out;
+    SDL_UnionRect(&a, &b, &out);
+    return out;
+}
+
+bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
+    return SDL_HasIntersection(&a, &b) == SDL_TRUE;
+}
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+bool sameColor(Color4B a, Color4B b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+double area(const SDL_Rect& r) {
+    return isEmpty(r) ? 0.0 : static_cast<double>(r.w) * r.h;
 }
 
 // Rotations by whole quarter turns come out of sin/cos a hair off zero.
@@ -53,7 +86,70 @@ std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+// A source rectangle in the picture's own pixels as pixels of what the texture holds (fewer
+// where it was scaled down on load).
+SDL_Rect pixelRect(const SdlTexture& texture, const Rect& source) {
+    Size size = texture.size();
+    Size pixels = texture.pixelSize();
+    float fx = size.width > 0 ? pixels.width / size.width : 1;
+    float fy = size.height > 0 ? pixels.height / size.height : 1;
+    return roundedRect(source.minX() * fx, source.minY() * fy, source.maxX() * fx,
+                       source.maxY() * fy);
+}
+
+// The corners' bounding box as whole pixels that any drawing of them may touch.
+SDL_Rect outerRect(float x0, float y0, float x1, float y1) {
+    int left = static_cast<int>(std::floor(x0));
+    int top = static_cast<int>(std::floor(y0));
+    int right = static_cast<int>(std::ceil(x1));
+    int bottom = static_cast<int>(std::ceil(y1));
+    return {left - 1, top - 1, right - left + 2, bottom - top + 2};
+}
+
+bool sameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y &&
+           a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y &&
+           a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
+           a.color.a == b.color.a;
+}
+
 }  // namespace
+
+bool SdlRenderer::Command::operator==(const Command& o) const {
+    if (kind != o.kind || textureId != o.textureId || handle != o.handle || !sameRect(src, o.src) ||
+        !sameRect(dst, o.dst) || angle != o.angle || flip != o.flip || !sameColor(color, o.color) ||
+        blend != o.blend || !sameRect(clip, o.clip) || !sameRect(bounds, o.bounds)) {
+        return false;
+    }
+    if (kind == Kind::Geometry || kind == Kind::FillGeometry) {
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            if (!sameVertex(vertices[i], o.vertices[i])) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+SdlRenderer::~SdlRenderer() {
+    // The SDL renderer may already be gone with its textures; only ours are freed, and only
+    // while it lives (the backend destroys this object first).
+    for (auto& [key, copy] : scaled_) {
+        SDL_DestroyTexture(copy.texture);
+    }
+}
+
+void SdlRenderer::setPartialRedraw(bool on) {
+    partial_ = on;
+    invalidated_ = true;
+    previous_.clear();
+    if (!on) {
+        for (auto& [key, copy] : scaled_) {
+            SDL_DestroyTexture(copy.texture);
+        }
+        scaled_.clear();
+    }
+}
 
 void SdlRenderer::begin(Size design, Size output, Color4F clearColor) {
     float sx = design.width > 0 ? output.width / design.width : 1;
@@ -62,17 +158,126 @@ void SdlRenderer::begin(Size design, Size output, Color4F clearColor) {
     designToWindow_ = {sx, 0, 0, -sy, 0, output.height};
     full_ = {0, 0, static_cast<int>(output.width), static_cast<int>(output.height)};
     clips_.clear();
+    commands_.clear();
+    drawn_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, toByte(clearColor.r), toByte(clearColor.g),
-                           toByte(clearColor.b), toByte(clearColor.a));
+    clear_ = {toByte(clearColor.r), toByte(clearColor.g), toByte(clearColor.b),
+              toByte(clearColor.a)};
+    if (partial_) {
+        return;  // cleared in end(), where something changed
+    }
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
     SDL_RenderClear(renderer_);
+    drawn_.push_back(full_);
 }
 
-void SdlRenderer::end() {
+std::vector<SDL_Rect> SdlRenderer::changedAreas() const {
+    std::vector<SDL_Rect> areas;
+    auto add = [&](const SDL_Rect& r) {
+        if (!isEmpty(r)) {
+            areas.push_back(r);
+        }
+    };
+    std::size_t common = std::min(previous_.size(), commands_.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (!(previous_[i] == commands_[i])) {
+            add(previous_[i].bounds);
+            add(commands_[i].bounds);
+        }
+    }
+    for (std::size_t i = common; i < previous_.size(); ++i) {
+        add(previous_[i].bounds);
+    }
+    for (std::size_t i = common; i < commands_.size(); ++i) {
+        add(commands_[i].bounds);
+    }
+    // Overlapping areas merge (each merge may make new overlaps, so until none is left).
+    bool merged = true;
+    while (merged && areas.size() > 1) {
+        merged = false;
+        for (std::size_t i = 0; i < areas.size() && !merged; ++i) {
+            for (std::size_t j = i + 1; j < areas.size(); ++j) {
+                if (overlaps(areas[i], areas[j])) {
+                    areas[i] = unite(areas[i], areas[j]);
+                    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (areas.size() > kMostAreas) {
+        SDL_Rect box{0, 0, 0, 0};
+        for (const SDL_Rect& r : areas) {
+            box = unite(box, r);
+        }
+        areas = {box};
+    }
+    double total = 0;
+    for (SDL_Rect& r : areas) {
+        r = intersect(r, full_);
+        total += area(r);
+    }
+    std::erase_if(areas, isEmpty);
+    if (total > kMostShare * area(full_)) {
+        areas = {full_};
+    }
+    return areas;
+}
+
+const std::vector<SDL_Rect>& SdlRenderer::end() {
     if (!clips_.empty()) {
         clips_.clear();
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
+    if (!partial_) {
+        return drawn_;
+    }
+    bool everything = invalidated_ || !sameColor(clear_, lastClear_) || !sameRect(full_, lastFull_);
+    drawn_ = everything ? std::vector<SDL_Rect>{full_} : changedAreas();
+    for (const SDL_Rect& area : drawn_) {
+        SDL_RenderSetClipRect(renderer_, &area);
+        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, &area);
+        SDL_Rect current = area;
+        for (const Command& command : commands_) {
+            if (!overlaps(command.bounds, area)) {
+                continue;
+            }
+            SDL_Rect cut = intersect(command.clip, area);
+            if (isEmpty(cut)) {
+                continue;
+            }
+            if (!sameRect(cut, current)) {
+                SDL_RenderSetClipRect(renderer_, &cut);
+                current = cut;
+            }
+            run(command);
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    dropUnusedScaledCopies();
+    invalidated_ = false;
+    lastClear_ = clear_;
+    lastFull_ = full_;
+    previous_.swap(commands_);
+    commands_.clear();
+    return drawn_;
+}
+
+void SdlRenderer::redrawWhole() {
+    if (!partial_) {
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, lastClear_.r, lastClear_.g, lastClear_.b, lastClear_.a);
+    SDL_RenderClear(renderer_);
+    for (const Command& command : previous_) {
+        SDL_RenderSetClipRect(renderer_, &command.clip);
+        run(command);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 bool SdlRenderer::touchesActiveArea(float x0, float y0, float x1, float y1) const {
@@ -82,6 +287,105 @@ bool SdlRenderer::touchesActiveArea(float x0, float y0, float x1, float y1) cons
     }
     return x1 > static_cast<float>(area.x) && x0 < static_cast<float>(area.x + area.w) &&
            y1 > static_cast<float>(area.y) && y0 < static_cast<float>(area.y + area.h);
+}
+
+void SdlRenderer::submit(Command command, float x0, float y0, float x1, float y1) {
+    if (!partial_) {
+        run(command);
+        return;
+    }
+    command.clip = activeArea();
+    command.bounds = intersect(outerRect(x0, y0, x1, y1), command.clip);
+    if (!isEmpty(command.bounds)) {
+        commands_.push_back(command);
+    }
+}
+
+SDL_Texture* SdlRenderer::scaledCopy(const Command& c) {
+    ScaledKey key{c.textureId, c.src.x, c.src.y, c.src.w, c.src.h, c.dst.w, c.dst.h};
+    auto hit = scaled_.find(key);
+    if (hit != scaled_.end()) {
+        hit->second.used = true;
+        return hit->second.texture;
+    }
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, c.dst.w, c.dst.h);
+    if (!copy) {
+        return nullptr;
+    }
+    SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, copy) != 0) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(c.handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(c.handle, 255);
+    SDL_RenderCopy(renderer_, c.handle, &c.src, nullptr);
+    SDL_SetRenderTarget(renderer_, previousTarget);
+    scaled_[key] = {copy, true};
+    return copy;
+}
+
+void SdlRenderer::dropUnusedScaledCopies() {
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (!it->second.used) {
+            SDL_DestroyTexture(it->second.texture);
+            it = scaled_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+}
+
+void SdlRenderer::run(const Command& c) {
+    switch (c.kind) {
+        case Command::Kind::Copy: {
+            SDL_Texture* texture = c.handle;
+            const SDL_Rect* src = &c.src;
+            if (partial_ && (c.src.w != c.dst.w || c.src.h != c.dst.h)) {
+                if (SDL_Texture* scaled = scaledCopy(c)) {
+                    texture = scaled;
+                    src = nullptr;
+                }
+            }
+            SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(texture, c.color.a);
+            SDL_SetTextureBlendMode(texture, c.blend);
+            if (c.flip == 0) {
+                SDL_RenderCopy(renderer_, texture, src, &c.dst);
+            } else {
+                SDL_RenderCopyEx(renderer_, texture, src, &c.dst, 0, nullptr,
+                                 static_cast<SDL_RendererFlip>(c.flip));
+            }
+            return;
+        }
+        case Command::Kind::CopyEx:
+            SDL_SetTextureColorMod(c.handle, c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(c.handle, c.color.a);
+            SDL_SetTextureBlendMode(c.handle, c.blend);
+            SDL_RenderCopyEx(renderer_, c.handle, &c.src, &c.dst, c.angle, nullptr,
+                             static_cast<SDL_RendererFlip>(c.flip));
+            return;
+        case Command::Kind::Geometry:
+            SDL_SetTextureColorMod(c.handle, 255, 255, 255);
+            SDL_SetTextureAlphaMod(c.handle, 255);
+            SDL_SetTextureBlendMode(c.handle, SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(renderer_, c.handle, c.vertices.data(), 4, kQuadIndices, 6);
+            return;
+        case Command::Kind::Fill:
+            SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+            SDL_SetRenderDrawBlendMode(renderer_, c.blend);
+            SDL_RenderFillRect(renderer_, &c.dst);
+            return;
+        case Command::Kind::FillGeometry:
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(renderer_, nullptr, c.vertices.data(), 4, kQuadIndices, 6);
+            return;
+    }
 }
 
 void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, Size quad,
@@ -110,53 +414,48 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, Size q
     if (!touchesActiveArea(x0, y0, x1, y1)) {
         return;
     }
+    Command c;
+    c.textureId = sdlTexture->id();
+    c.handle = handle;
+    c.color = tint;
 
     if (axisAligned(m)) {
-        SDL_Rect dst = roundedRect(x0, y0, x1, y1);
-        if (isEmpty(dst)) {
+        c.kind = Command::Kind::Copy;
+        c.dst = roundedRect(x0, y0, x1, y1);
+        if (isEmpty(c.dst)) {
             return;
         }
-        SDL_Rect src = roundedRect(source.minX(), source.minY(), source.maxX(), source.maxY());
+        c.src = pixelRect(*sdlTexture, source);
         // The node's top edge (y = quad height) lands above its bottom edge unless the
         // transform mirrors it.
         bool mirrorX = (m.a < 0) != flipX;
         bool mirrorY = (m.d > 0) != flipY;
-        SDL_SetTextureColorMod(handle, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(handle, tint.a);
-        SDL_SetTextureBlendMode(handle, sdlTexture->isOpaque() && tint.a == 255
-                                            ? SDL_BLENDMODE_NONE
-                                            : SDL_BLENDMODE_BLEND);
-        if (!mirrorX && !mirrorY) {
-            SDL_RenderCopy(renderer_, handle, &src, &dst);
-            return;
-        }
-        int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
-        SDL_RenderCopyEx(renderer_, handle, &src, &dst, 0, nullptr,
-                         static_cast<SDL_RendererFlip>(flip));
+        c.blend =
+            sdlTexture->isOpaque() && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        c.flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+        submit(c, x0, y0, x1, y1);
         return;
     }
 
-    SDL_SetTextureColorMod(handle, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(handle, tint.a);
     // A turned copy uncovers the corners of its box, so it always blends.
-    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    c.blend = SDL_BLENDMODE_BLEND;
     if (quarterTurned(m)) {
         // SDL's software renderer takes a quad that covers a whole-pixel rectangle for a
         // plain copy and loses the turn of its texture coordinates; a turned copy keeps it.
         float w = std::abs(m.b) * quad.width;   // the node's x axis lies along window y
         float h = std::abs(m.c) * quad.height;  // and its y axis along window x
         Vec2 centre = m.apply({quad.width * 0.5f, quad.height * 0.5f});
-        SDL_Rect dst = roundedRect(centre.x - w * 0.5f, centre.y - h * 0.5f, centre.x + w * 0.5f,
-                                   centre.y + h * 0.5f);
-        SDL_Rect src = roundedRect(source.minX(), source.minY(), source.maxX(), source.maxY());
+        c.kind = Command::Kind::CopyEx;
+        c.dst = roundedRect(centre.x - w * 0.5f, centre.y - h * 0.5f, centre.x + w * 0.5f,
+                            centre.y + h * 0.5f);
+        c.src = pixelRect(*sdlTexture, source);
         // Clockwise in the window: the node's x axis points down (90°) or up (270°). The
         // picture's downward axis is then (−1, 0) resp. (1, 0) unless mirrored, and it
         // ought to be the node's −y axis, which lies along (−c, 0).
-        double angle = m.b > 0 ? 90.0 : 270.0;
+        c.angle = m.b > 0 ? 90.0 : 270.0;
         bool mirrorY = ((m.b > 0) == (m.c < 0)) != flipY;
-        int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
-        SDL_RenderCopyEx(renderer_, handle, &src, &dst, angle, nullptr,
-                         static_cast<SDL_RendererFlip>(flip));
+        c.flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+        submit(c, x0, y0, x1, y1);
         return;
     }
 
@@ -176,13 +475,12 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, Size q
         std::swap(vTop, vBottom);
     }
     const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
-    SDL_Vertex vertices[4];
+    c.kind = Command::Kind::Geometry;
     for (int i = 0; i < 4; ++i) {
-        vertices[i] = {{corners[i].x, corners[i].y}, toSdl(tint), uv[i]};
+        c.vertices[static_cast<std::size_t>(i)] = {
+            {corners[i].x, corners[i].y}, toSdl(tint), uv[i]};
     }
-    SDL_SetTextureColorMod(handle, 255, 255, 255);
-    SDL_SetTextureAlphaMod(handle, 255);
-    SDL_RenderGeometry(renderer_, handle, vertices, 4, kQuadIndices, 6);
+    submit(c, x0, y0, x1, y1);
 }
 
 void SdlRenderer::fillRect(const Rect& rect, const AffineTransform& toDesign, Color4B color) {
@@ -203,23 +501,24 @@ void SdlRenderer::fillRect(const Rect& rect, const AffineTransform& toDesign, Co
     if (!touchesActiveArea(x0, y0, x1, y1)) {
         return;
     }
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    Command c;
+    c.color = color;
     if (axisAligned(m) || quarterTurned(m)) {
-        SDL_Rect dst = roundedRect(x0, y0, x1, y1);
-        if (isEmpty(dst)) {
+        c.kind = Command::Kind::Fill;
+        c.dst = roundedRect(x0, y0, x1, y1);
+        if (isEmpty(c.dst)) {
             return;
         }
-        SDL_SetRenderDrawBlendMode(renderer_,
-                                   color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderFillRect(renderer_, &dst);
+        c.blend = color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        submit(c, x0, y0, x1, y1);
         return;
     }
-    SDL_Vertex vertices[4];
+    c.kind = Command::Kind::FillGeometry;
     for (int i = 0; i < 4; ++i) {
-        vertices[i] = {{corners[i].x, corners[i].y}, toSdl(color), {0, 0}};
+        c.vertices[static_cast<std::size_t>(i)] = {
+            {corners[i].x, corners[i].y}, toSdl(color), {0, 0}};
     }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, nullptr, vertices, 4, kQuadIndices, 6);
+    submit(c, x0, y0, x1, y1);
 }
 
 SDL_Rect SdlRenderer::windowRect(const Rect& designRect) const {
@@ -242,6 +541,9 @@ void SdlRenderer::popClip() {
 }
 
 void SdlRenderer::applyClip() {
+    if (partial_) {
+        return;  // recorded with each command
+    }
     if (clips_.empty()) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;

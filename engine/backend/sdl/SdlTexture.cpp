@@ -1,11 +1,18 @@
 #include "engine/backend/sdl/SdlTexture.h"
 
+#include <atomic>
+
 #include "engine/backend/sdl/SdlHandles.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
 namespace {
+
+std::uint64_t nextId() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
 
 bool allOpaque(SDL_Surface* surface) {
     const SDL_PixelFormat* format = surface->format;
@@ -35,11 +42,13 @@ bool allOpaque(SDL_Surface* surface) {
 }  // namespace
 
 SdlTexture::SdlTexture(std::weak_ptr<SDL_Renderer> renderer, SDL_Texture* texture, Size size,
-                       std::string key, bool opaque)
+                       std::string key, bool opaque, Size pixelSize)
     : Texture(size, std::move(key)),
       renderer_(std::move(renderer)),
       texture_(texture),
-      opaque_(opaque) {}
+      opaque_(opaque),
+      pixelSize_(pixelSize.width > 0 && pixelSize.height > 0 ? pixelSize : size),
+      id_(nextId()) {}
 
 SdlTexture::~SdlTexture() {
     if (texture_ && renderer_.lock()) {
@@ -48,7 +57,8 @@ SdlTexture::~SdlTexture() {
 }
 
 std::shared_ptr<SdlTexture> SdlTexture::fromSurface(const std::shared_ptr<SDL_Renderer>& renderer,
-                                                    SDL_Surface* surface, const std::string& key) {
+                                                    SDL_Surface* surface, const std::string& key,
+                                                    Size size) {
     if (!renderer || !surface) {
         return nullptr;
     }
@@ -68,9 +78,10 @@ std::shared_ptr<SdlTexture> SdlTexture::fromSurface(const std::shared_ptr<SDL_Re
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return std::make_shared<SdlTexture>(
-        renderer, texture, Size(static_cast<float>(surface->w), static_cast<float>(surface->h)),
-        key, allOpaque(surface));
+    Size pixels(static_cast<float>(surface->w), static_cast<float>(surface->h));
+    return std::make_shared<SdlTexture>(renderer, texture,
+                                        size.width > 0 && size.height > 0 ? size : pixels, key,
+                                        allOpaque(surface), pixels);
 }
 
 SDL_Texture* SdlTexture::handleFor(const SDL_Renderer* renderer) const {

@@ -11,18 +11,6 @@ namespace {
 
 using SdlRendererTest = OffscreenTest;
 
-struct PixelCase {
-    int x;
-    int y;
-    Color4B expected;
-};
-
-void expectPixels(SdlBackend& backend, const std::vector<PixelCase>& cases) {
-    for (const auto& c : cases) {
-        EXPECT_TRUE(near(backend.pixelAt(c.x, c.y), c.expected)) << "at " << c.x << "," << c.y;
-    }
-}
-
 TEST_F(SdlRendererTest, ColourLayerFillsItsRectangleOnTheClearColour) {
     SdlBackend& backend = open(400, 300);
     Director::instance().setClearColor({0, 0, 1, 1});
@@ -213,14 +201,7 @@ TEST_F(SdlRendererTest, PicturesDecodeFromFilesAndMemoryAndBadOnesAreRefused) {
     TempFolder dir("sdl");
     SdlBackend& backend = open(100, 100);
     std::string png = writePng(dir, "p.png", 8, 6, kRed, kBlue);
-    auto bytes = [](const std::string& path) {
-        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-        std::string out(static_cast<std::size_t>(SDL_RWsize(rw)), '\0');
-        SDL_RWread(rw, out.data(), 1, out.size());
-        SDL_RWclose(rw);
-        return out;
-    };
-    auto decoded = backend.decodeTexture(bytes(png), "net:p.png");
+    auto decoded = backend.decodeTexture(fileBytes(png), "net:p.png");
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->size(), Size(8, 6));
     EXPECT_EQ(decoded->key(), "net:p.png");

@@ -159,4 +159,28 @@ inline ::testing::AssertionResult near(Color4B actual, Color4B expected, int tol
            << "pixel " << describe(actual) << ", expected " << describe(expected);
 }
 
+struct PixelCase {
+    int x;
+    int y;
+    Color4B expected;
+};
+
+inline void expectPixels(SdlBackend& backend, const std::vector<PixelCase>& cases) {
+    for (const auto& c : cases) {
+        EXPECT_TRUE(near(backend.pixelAt(c.x, c.y), c.expected)) << "at " << c.x << "," << c.y;
+    }
+}
+
+// A file's bytes, as a download would hand them over.
+inline std::string fileBytes(const std::string& path) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
+        return {};
+    }
+    std::string out(static_cast<std::size_t>(SDL_RWsize(rw)), '\0');
+    SDL_RWread(rw, out.data(), 1, out.size());
+    SDL_RWclose(rw);
+    return out;
+}
+
 }  // namespace engine::sdltest
