@@ -1,5 +1,5 @@
-# Shared by the process measurements: a private X server, the program under it, and
-# sampling of /proc. Sourced, not run. Needs Xvfb, xdotool (Debian: xvfb, xdotool).
+# Shared by the process measurements: a private X server and the programs under it. Sourced,
+# not run. Needs Xvfb, xdotool and python3-xlib (Debian: xvfb, xdotool, python3-xlib).
 #
 #   BUILD   the build folder (default: build), holding app/veltaro and resources/
 #   WINDOW  the window size (default: 1024x768)
@@ -17,14 +17,14 @@ SERVICE=${SERVICE:-http://127.0.0.1:9}
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "$0: $tool is not installed" >&2; exit 2; }
 done
+/usr/bin/python3 -c "import Xlib.ext.damage" 2>/dev/null ||
+    { echo "$0: python3-xlib is not installed" >&2; exit 2; }
 [ -x "$PROGRAM" ] || { echo "$0: no $PROGRAM (build first, or set BUILD)" >&2; exit 2; }
 
 WORK=$(mktemp -d)
 XVFB_PID=""
-APP_PID=""
 
 cleanup() {
-    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$WORK"
 }
@@ -53,40 +53,6 @@ start_x() {
     echo "$0: Xvfb did not start" >&2
     cat "$WORK/xvfb.log" >&2
     exit 1
-}
-
-# Starts the program in the background (APP_PID); its stderr goes to $WORK/app.log.
-start_app() {
-    "$PROGRAM" --resources "$RESOURCES" --data-dir "$WORK/data" --window "$WINDOW" \
-        --service "$SERVICE" >"$WORK/app.log" 2>&1 &
-    APP_PID=$!
-}
-
-stop_app() {
-    kill "$APP_PID" 2>/dev/null || true
-    wait "$APP_PID" 2>/dev/null || true
-    APP_PID=""
-}
-
-# The program's window id, once it is mapped (polled every few milliseconds; xdotool's own
-# --sync polls only twice a second).
-wait_window() {
-    local id=""
-    for _ in $(seq 20000); do
-        id=$(xdotool search --onlyvisible --name Veltaro 2>/dev/null | head -n1) && [ -n "$id" ] && break
-        kill -0 "$APP_PID" 2>/dev/null || { echo "$0: the program ended" >&2; cat "$WORK/app.log" >&2; exit 1; }
-    done
-    echo "$id"
-}
-
-# User + system CPU time of the program, in clock ticks.
-cpu_ticks() {
-    awk '{ print $14 + $15 }' "/proc/$APP_PID/stat"
-}
-
-# A /proc/PID/status field in kB (VmRSS, VmHWM).
-status_kb() {
-    awk -v f="$1:" '$1 == f { print $2 }' "/proc/$APP_PID/status"
 }
 
 # The median of the numbers on stdin.

@@ -99,6 +99,7 @@ bool SdlBackend::open(const std::string& title, int width, int height) {
     virtualClock_ = 0;
     lastFrame_ = SDL_GetPerformanceCounter();
     nextDue_ = lastFrame_;
+    framed_ = false;
     return true;
 }
 
@@ -431,6 +432,13 @@ double SdlBackend::waitNextFrame(double interval) {
     const Uint64 step =
         static_cast<Uint64>(std::max(0.0, interval) * static_cast<double>(frequency));
     Uint64 now = SDL_GetPerformanceCounter();
+    if (!framed_) {
+        // The first picture is not held back to a frame boundary: it is drawn at once.
+        framed_ = true;
+        nextDue_ = now;
+        lastFrame_ = now;
+        return 0;
+    }
     nextDue_ += step;
     // Far behind (a long frame): start counting afresh rather than racing to catch up.
     if (nextDue_ + step < now) {

@@ -139,6 +139,7 @@ class SdlBackend : public Backend {
     double virtualClock_ = 0;
     Uint64 lastFrame_ = 0;
     Uint64 nextDue_ = 0;
+    bool framed_ = false;
 };
 
 }  // namespace engine

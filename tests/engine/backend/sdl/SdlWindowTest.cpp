@@ -57,6 +57,8 @@ TEST_F(SdlWindowTest, ResizingKeepsTheDesignAndOnlyChangesTheStretch) {
 
 TEST_F(SdlWindowTest, FramesArePacedByTheClock) {
     const double interval = 1.0 / 60;
+    // The first frame is not held back; the ones after it wait for their turn.
+    EXPECT_EQ(backend_->waitNextFrame(interval), 0);
     double start = backend_->now();
     double total = 0;
     for (int i = 0; i < 6; ++i) {
