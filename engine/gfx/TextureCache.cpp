@@ -50,7 +50,7 @@ void TextureCache::preloadImages(const std::vector<std::string>& files) {
         }
         auto decode = backend->pictureDecoder(fullPath);
         if (!decode) {
-            return;
+            break;  // loaded at addImage() instead
         }
         auto job = std::make_shared<Job>();
         job->decode = std::move(decode);
@@ -71,7 +71,15 @@ void TextureCache::preloadImages(const std::vector<std::string>& files) {
         }
         workers_.push_back(std::async(std::launch::async, [mine = std::move(mine)] {
             for (const auto& job : mine) {
-                job->done.set_value(job->decode());
+                // Every promise is kept: addImage() waits on it. A decode that fails
+                // outright (no memory) counts as a picture that does not decode.
+                std::shared_ptr<void> decoded;
+                try {
+                    decoded = job->decode();
+                } catch (...) {
+                    decoded = nullptr;
+                }
+                job->done.set_value(std::move(decoded));
             }
         }));
     }
