@@ -121,6 +121,7 @@ const ScreenTable& LoginLayer::loginPanelTable() {
                                       "WXBindingImage",
                                       requiredAs<Text>("login_error_text"),
                                       requiredAs<Text>("registered_error_text"),
+                                      requiredAs<Text>("registered_name_rule"),
                                       requiredAs<Text>("findpassword_error_text"),
                                       requiredAs<Text>("qqlogin_error_text"),
                                       requiredAs<Text>("wxlogin_error_text"),

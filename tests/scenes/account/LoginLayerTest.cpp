@@ -654,6 +654,14 @@ TEST_F(LoginPanelTest, RegisterLogOutLogIn) {
     EXPECT_EQ(TextOf(stage, "registered_error_text"), "用户名已经存在！");
     EXPECT_FALSE(GetSQLData()->isLoggedIn);
 
+    // A name with a space keeps the service's refusal, and the view states the rule.
+    ASSERT_TRUE(TypeInto(stage, "registered_account_textfield", "kid 01"));
+    ASSERT_TRUE(stage.tap("submit_button"));
+    ASSERT_TRUE(settle(stage, home));
+    EXPECT_EQ(TextOf(stage, "registered_error_text"), "用户名不合法！");
+    EXPECT_TRUE(stage.isVisible("registered_name_rule"));
+    EXPECT_NE(TextOf(stage, "registered_name_rule").find("空格"), std::string::npos);
+
     // A wrong password is the service's to refuse (no offline verifier for it here).
     home = openHome(stage);
     typeLogin(stage, home, "newcomer", "wrongpw1");
