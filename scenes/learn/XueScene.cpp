@@ -407,6 +407,9 @@ void XueScene::GotoWord() {
                                              static_cast<int>(data_->currentWords.size()));
     if (stored > 0) {
         resumeIndex_ = stored;
+        // The box is asked over a card of this unit, never over the one the scene was
+        // built with; the word is spoken only once the child has chosen.
+        fillWordCard();
         ShowMessageBoxRetXue();
         return;
     }
@@ -461,6 +464,11 @@ std::string XueScene::WrapSentence(const std::string& sentence) {
 }
 
 void XueScene::UpdateXueScene1() {
+    fillWordCard();
+    data_->playSoundEnglish(data_->getWordData(data_->currentWordIndex).word);
+}
+
+void XueScene::fillWordCard() {
     stopHint();
     const SWord word = data_->getWordData(data_->currentWordIndex);
     if (counter_) {
@@ -488,7 +496,6 @@ void XueScene::UpdateXueScene1() {
         exampleMeaningText_->setString(word.exampleMeaning);
     }
     WordPicture::show(cardPicture_, word.word);
-    data_->playSoundEnglish(word.word);
     UpdateNewWord();
 }
 

@@ -147,6 +147,8 @@ class XueScene : public LoginLayer {
     int visibleScreen() const;
 
   private:
+    // The word card of the current word: its texts, picture and new-word button, unspoken.
+    void fillWordCard();
     // The widgets the scene fills on one of its screens (those a screen lacks stay null).
     struct Screen {
         engine::Widget* root = nullptr;

@@ -542,6 +542,31 @@ TEST(XueSceneTest, ResumingAfterThreeWordsAndFinishingResetsTheBookmark) {
     EXPECT_EQ(engine::Settings::instance().getInt("XueUnitWord-1-0", -1), 0);
 }
 
+TEST(XueSceneTest, TheResumeBoxIsAskedOverACardOfTheReopenedUnit) {
+    SceneStage stage;
+    SQLData* data = GetSQLData();
+    data->setUpDownData(true);
+    data->OpenUnitXue(1);
+    ASSERT_NE(data->currentUnitName, "UNIT1");
+    data->SaveXueUnitWord(1, 1, 2);
+    const std::string first = data->currentWords[0].word;
+    data->newWords.DeleteNewWord(first);
+    XueScene* scene = openUnit(stage, 1);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(stage.isVisible("messagebox_view_RetXue"));
+    EXPECT_EQ(scene->getUnitNameText()->getString(), data->currentUnitName);
+    EXPECT_EQ(scene->getPetLabel()->getString(), first);
+    EXPECT_EQ(scene->getCounterText()->getString(),
+              "1/" + std::to_string(data->currentWords.size()));
+    // The new-word button offers what fits the word shown: it is not in the book.
+    EXPECT_TRUE(stage.isVisible("xue_add_word_button"));
+    EXPECT_FALSE(stage.isVisible("xue_remove_word_button"));
+    // Nothing is spoken while the child is still choosing.
+    for (const std::string& path : stage.audio().paths(engine::AudioEventKind::PlayEffect)) {
+        EXPECT_EQ(path.find(first), std::string::npos) << path;
+    }
+}
+
 TEST(XueSceneTest, NewWordBookAsksToStartAgainAndKeepsTheUnitBookmark) {
     SceneStage stage;
     SQLData* data = GetSQLData();
