@@ -163,11 +163,25 @@ void ShareSdk::AuthorizeWC() {
     authorize(ShareKitPlatformWeChatSession, &ShareSdk::weChatOpenId_);
 }
 
-void ShareSdk::shareResultHandler(int state, int /*platform*/,
-                                  const ShareKitDictionary& /*shareInfo*/,
+void ShareSdk::shareResultHandler(int state, int platform, const ShareKitDictionary& /*shareInfo*/,
                                   const ShareKitDictionary& /*error*/) {
-    if (state == kSucceeded || state == kFailed) {
+    if (state == kSucceeded && platform == ShareKitPlatformClipboard) {
+        setShareState(kCopied);
+    } else if (state == kSucceeded || state == kFailed) {
         setShareState(state);
+    }
+}
+
+const char* ShareSdk::shareNotice(int state) {
+    switch (state) {
+        case kSucceeded:
+            return "分享成功！";
+        case kCopied:
+            return "链接已复制，可以粘贴给朋友啦！";
+        case kFailed:
+            return "分享失败！";
+        default:
+            return "";
     }
 }
 

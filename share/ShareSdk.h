@@ -18,6 +18,11 @@ class ShareSdk : public ShareTexts {
     static constexpr int kNothing = 0;
     static constexpr int kSucceeded = 1;
     static constexpr int kFailed = 2;
+    // The share's content was copied for pasting, not shared: never to be told as shared.
+    static constexpr int kCopied = 3;
+
+    // What the child is told of a share's outcome (UTF-8); empty for kNothing.
+    static const char* shareNotice(int state);
 
     // Null: the desktop kit.
     explicit ShareSdk(std::unique_ptr<ShareKit> kit = nullptr);

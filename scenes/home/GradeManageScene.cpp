@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "common/TextUtil.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/core/Events.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/io/HttpUrlRule.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -22,6 +24,9 @@ namespace {
 
 constexpr const char* kResendKey = "GradeManageScene.resend";
 constexpr float kPhoneScale = 0.79f;
+constexpr const char* kDownloadOpening = "正在打开下载页面……";
+constexpr const char* kDownloadCopied = "下载地址已复制，请在浏览器中打开";
+constexpr const char* kDownloadUnavailable = "暂时无法下载，请稍后重试！";
 
 }  // namespace
 
@@ -77,17 +82,16 @@ int GradeManageScene::CheckAppInstallation(const std::string& name) {
     return launcher && launcher->isAppInstalled(name) ? 2 : 0;
 }
 
-void GradeManageScene::DownloadApp(const std::string& address) {
+bool GradeManageScene::DownloadApp(const std::string& address) {
     // An application is only fetched from an address that passes the same scheme rule as
     // everything else the program fetches.
     if (!engine::isAllowedUrl(address, GetServiceEndpoints().allowPlainHttp)) {
         engine::log("GradeManageScene: download address of host \"%s\" not allowed",
                     engine::urlHost(address).c_str());
-        return;
+        return false;
     }
-    if (auto launcher = engine::Platform::appLauncher()) {
-        launcher->downloadApp(address);
-    }
+    auto launcher = engine::Platform::appLauncher();
+    return launcher && launcher->downloadApp(address);
 }
 
 bool GradeManageScene::OpenApp(const std::string& name) {
@@ -208,8 +212,22 @@ void GradeManageScene::DownloadEvent(engine::Widget* sender, engine::TouchEventT
     if (!clickOnRelease(type)) {
         return;
     }
-    if (const SGradeList* record = recordOf(sender)) {
-        DownloadApp(record->address);
+    const SGradeList* record = recordOf(sender);
+    if (!record) {
+        return;
+    }
+    // The child always hears what came of the press: the page opening, or else the address
+    // on the clipboard for a grown-up to open.
+    if (DownloadApp(record->address)) {
+        ShowPrompt(utf82gbk(kDownloadOpening), 2);
+        return;
+    }
+    auto clipboard = engine::Platform::clipboard();
+    if (clipboard && engine::isAllowedUrl(record->address, GetServiceEndpoints().allowPlainHttp)) {
+        clipboard->setText(record->address);
+        ShowPrompt(utf82gbk(kDownloadCopied), 3);
+    } else {
+        ShowPrompt(utf82gbk(kDownloadUnavailable), 3);
     }
 }
 

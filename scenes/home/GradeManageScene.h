@@ -42,7 +42,8 @@ class GradeManageScene : public TextbookListPage {
     static void UnitPoint(int index, float& fx, float& fy);
     // 2 when the application is installed, else 0.
     static int CheckAppInstallation(const std::string& name);
-    static void DownloadApp(const std::string& address);
+    // False when the address is refused or no opener took it.
+    static bool DownloadApp(const std::string& address);
     // True when the application was brought up.
     static bool OpenApp(const std::string& name);
     void DownloadEvent(engine::Widget* sender, engine::TouchEventType type);

@@ -624,7 +624,7 @@ void LoginScene::UpdateTimingTime(float dt) {
     ShareSdk* share = GetShare();
     const int state = share->getShareState();
     if (state != ShareSdk::kNothing) {
-        ShowPrompt(utf82gbk(state == ShareSdk::kSucceeded ? "分享成功！" : "分享失败！"), 2);
+        ShowPrompt(utf82gbk(ShareSdk::shareNotice(state)), 2);
         share->setShareState(ShareSdk::kNothing);
     }
 }

@@ -88,7 +88,7 @@ void DesktopShareKit::showShareMenu(const std::vector<int>& /*platforms*/,
         return;
     }
     reporter_.post([handler = std::move(handler), state, content, error] {
-        handler(state, ShareKitPlatformAny, content, error);
+        handler(state, ShareKitPlatformClipboard, content, error);
     });
 }
 

@@ -26,6 +26,8 @@ enum ShareKitPlatform : int {
     ShareKitPlatformWeChatTimeline = 23,
     ShareKitPlatformQQ = 24,
     ShareKitPlatformWeChatFavorite = 37,
+    // No social platform: the content was put on the clipboard for the user to paste.
+    ShareKitPlatformClipboard = 1000,
 };
 
 // Handlers run on the kit's own reporting thread, never on the caller's.

@@ -351,6 +351,21 @@ TEST_F(HomeTest, MenuOpensItsScenes) {
     }
 }
 
+TEST_F(HomeTest, AShareThatOnlyCopiedTheLinkIsNotToldAsShared) {
+    auto kit = std::make_unique<TestShareKit>();
+    TestShareKit* script = kit.get();
+    script->scriptShare(ShareKitStateSuccess, ShareKitPlatformClipboard);
+    ShareSdk* share = GetShareWithKit(std::move(kit));
+    SceneStage stage;
+    LoginScene* home = openHome(stage);
+    ASSERT_TRUE(stage.tap("share_button"));
+    ASSERT_TRUE(script->waitForReports(5));
+    EXPECT_EQ(share->getShareState(), ShareSdk::kCopied);
+    stage.advance(1.0);
+    EXPECT_TRUE(home->getPromptImage()->isVisible());
+    EXPECT_EQ(home->getPromptLabel()->getString(), "链接已复制，可以粘贴给朋友啦！");
+}
+
 TEST_F(HomeTest, PlaceholderPushedOverAnotherScenePopsItself) {
     SceneStage stage;
     openHome(stage);

@@ -11,9 +11,11 @@
 #include "ServiceProcess.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
+#include "engine/gfx/Label.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/io/FileUtils.h"
 #include "engine/platform/AppLauncher.h"
+#include "engine/platform/DesktopClipboard.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -52,6 +54,7 @@ class FakeLauncher : public engine::AppLauncher {
   public:
     std::set<std::string> installed;
     bool opens = true;
+    bool downloads = true;
     std::vector<std::string> opened;
     std::vector<std::string> downloaded;
 
@@ -62,7 +65,7 @@ class FakeLauncher : public engine::AppLauncher {
     }
     bool downloadApp(const std::string& url) override {
         downloaded.push_back(url);
-        return true;
+        return downloads;
     }
 };
 
@@ -309,12 +312,25 @@ TEST(GradeManageScene, MarksCoveredInstalledAndMissingApplications) {
     EXPECT_NE(stage.find("grade_download_3"), nullptr);
 
     // Downloads only from addresses that pass the scheme rule.
+    // Every press says what came of it.
+    auto clipboard = std::make_shared<engine::DesktopClipboard>();
+    auto previousClipboard = engine::Platform::setClipboard(clipboard);
     ASSERT_TRUE(stage.tap("grade_download_2"));
     EXPECT_TRUE(launcher->downloaded.empty());
     EXPECT_TRUE(stage.logged("not allowed"));
+    EXPECT_EQ(scene->getPromptLabel()->getString(), "暂时无法下载，请稍后重试！");
+    EXPECT_EQ(clipboard->getText(), "");
     ASSERT_TRUE(stage.tap("grade_download_3"));
     ASSERT_EQ(launcher->downloaded.size(), 1u);
     EXPECT_EQ(launcher->downloaded[0], b + "/app3");
+    EXPECT_TRUE(scene->getPromptImage()->isVisible());
+    EXPECT_EQ(scene->getPromptLabel()->getString(), "正在打开下载页面……");
+    // No opener took it: the address is put where a grown-up can paste it.
+    launcher->downloads = false;
+    ASSERT_TRUE(stage.tap("grade_download_3"));
+    EXPECT_EQ(scene->getPromptLabel()->getString(), "下载地址已复制，请在浏览器中打开");
+    EXPECT_EQ(clipboard->getText(), b + "/app3");
+    engine::Platform::setClipboard(previousClipboard);
 
     // The program steps aside only when the other application really came up.
     launcher->opens = false;

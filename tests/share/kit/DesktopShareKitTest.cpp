@@ -51,6 +51,8 @@ TEST(DesktopShareKit, ShareCopiesTextAndLinkAndReportsSuccessFromItsOwnThread) {
     ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
     const Report report = future.get();
     EXPECT_EQ(report.state, ShareKitStateSuccess);
+    // A copy, not a share: the program must not tell it as shared.
+    EXPECT_EQ(report.platform, ShareKitPlatformClipboard);
     EXPECT_EQ(report.info, kPlainShare);
     EXPECT_NE(report.thread, std::this_thread::get_id());
     EXPECT_EQ(report.thread, kit.reportThreadId());
