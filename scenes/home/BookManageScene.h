@@ -64,6 +64,7 @@ class BookManageScene : public TextbookListPage {
     bool hasEntryWith(const std::string& picture) const override;
     void leaveOutEntryWith(const std::string& picture) override;
     void layOut() override;
+    void requestList() override { LoadBookData(); }
 
     std::unique_ptr<ServiceRequest> bookList_;
     engine::PageView* pageView_ = nullptr;

@@ -71,6 +71,7 @@ bool GradeManageScene::init() {
 }
 
 void GradeManageScene::LoadHttpGradeListData(const std::string& edition) {
+    edition_ = edition;
     beginListRequest();
     RequestValues values;
     values.edition = edition;

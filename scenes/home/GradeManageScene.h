@@ -59,9 +59,11 @@ class GradeManageScene : public TextbookListPage {
     bool hasEntryWith(const std::string& picture) const override;
     void leaveOutEntryWith(const std::string& picture) override;
     void layOut() override;
+    void requestList() override { LoadHttpGradeListData(edition_); }
     void goBack();
     const SGradeList* recordOf(const engine::Widget* button) const;
 
     std::unique_ptr<ServiceRequest> gradeList_;
     std::vector<SGradeList> records_;
+    std::string edition_;
 };

@@ -47,8 +47,14 @@ bool TextbookListPage::initPage(const ScreenTable& table) {
     }
     CreateLoading(this);
     CreatePrompt(this);
+    // The box that says the list could not be fetched; its button asks again.
+    LoadMessageBox(this, [this](engine::Widget*, engine::TouchEventType type) {
+        if (type == engine::TouchEventType::Ended) {
+            retryList();
+        }
+    });
     CreateHttpDownload();
-    return screens_.load(table, *this);
+    return messageBoxesComplete() && screens_.load(table, *this);
 }
 
 void TextbookListPage::listenForKeysAndPrompts() {
@@ -78,8 +84,11 @@ bool TextbookListPage::acceptListAnswer(const ServiceAnswer& answer, ServiceRequ
                 scheduleOnce([&request](float) { request.resend(); }, kListResendPause, resendKey);
                 return false;
             }
+            // A notice that stays, and whose button asks again once the service is back,
+            // instead of a blank page.
             CloseLoading();
-            ShowPrompt(utf82gbk(msg::kNetworkUnavailable), 3);
+            listFailed_ = true;
+            ShowMessageBox(utf82gbk(msg::kNetworkUnavailable), engine::Color4B{0, 0, 0, 255});
             return false;
         case ServiceOutcome::Empty:
             CloseLoading();
@@ -91,6 +100,16 @@ bool TextbookListPage::acceptListAnswer(const ServiceAnswer& answer, ServiceRequ
             ShowPrompt(utf82gbk(msg::kListUnreadable), 2);
             return false;
     }
+}
+
+void TextbookListPage::retryList() {
+    CloseMessageBox();
+    GetSQLData()->PlayButtonDownSound1();
+    if (!listFailed_) {
+        return;
+    }
+    listFailed_ = false;
+    requestList();
 }
 
 void TextbookListPage::awaitPictures() {

@@ -67,17 +67,22 @@ class TextbookListPage : public HttpDownloadRes, public MessageBox {
     virtual bool hasEntryWith(const std::string& picture) const = 0;
     virtual void leaveOutEntryWith(const std::string& picture) = 0;
     virtual void layOut() = 0;
+    // Asks the service for the page's list (again, after a failure the user retries).
+    virtual void requestList() = 0;
 
     std::vector<std::string> waiting_;
     Screens screens_;
 
   private:
     void retryFailedPictures();
+    // The failure box's button: the list given up on is asked for again.
+    void retryList();
 
     const char* pageName_;
     const char* entryName_;
     std::vector<std::pair<std::string, int>> pictureRetries_;
     int listResends_ = 0;
+    bool listFailed_ = false;
     bool laidOut_ = false;
     bool picturesGivenUp_ = false;
 };

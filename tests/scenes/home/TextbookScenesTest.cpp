@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -212,8 +213,31 @@ TEST(BookManageScene, DeadNetworkGivesUpAfterItsResends) {
     stage.run(BookManageScene::createScene());
     auto* scene = RunningLayer<BookManageScene>(stage);
     ASSERT_TRUE(stage.waitFor([&] { return !scene->getLoadingSprite()->isVisible(); }, 30));
-    EXPECT_TRUE(scene->getPromptImage()->isVisible());
     EXPECT_FALSE(scene->isLaidOut());
+    // The failure stays on the page rather than leaving it blank once a notice has gone.
+    stage.advance(5.0);
+    EXPECT_TRUE(scene->getMessageBoxView()->isVisible());
+    EXPECT_EQ(TextOf(stage, "messagebox_label"), "请检查您的网络是否可用，请稍后重试！");
+}
+
+TEST(BookManageScene, FailureNoticeAsksAgainOnceTheServiceIsBack) {
+    ScriptedServer server;
+    SceneStage stage;
+    // Nothing listens at first; the list then comes from the server.
+    std::optional<EndpointsAt> endpoints(std::in_place, ScriptedServer::closedPort());
+    stage.run(BookManageScene::createScene());
+    auto* scene = RunningLayer<BookManageScene>(stage);
+    ASSERT_TRUE(stage.waitFor([&] { return scene->getMessageBoxView()->isVisible(); }, 30));
+
+    servePicture(server, "/pics/good.png");
+    server.always("/ovra/getEditions.html",
+                  "[{\"img\":\"" + server.base() + "/pics/good.png\",\"name\":\"好\"}]");
+    endpoints.emplace(server.base());
+    ASSERT_TRUE(stage.tap("messagebox_ok_button"));
+    EXPECT_FALSE(scene->getMessageBoxView()->isVisible());
+    EXPECT_TRUE(scene->getLoadingSprite()->isVisible());
+    ASSERT_TRUE(stage.waitFor([&] { return scene->isLaidOut(); }, 20));
+    EXPECT_EQ(scene->records().size(), 1u);
 }
 
 // A picture that never arrives is fetched anew a couple of times, then its edition is left
