@@ -181,6 +181,19 @@ void MessageBox::CloseMessageBoxOK() {
     CloseMessageBoxResouce();
 }
 
+bool MessageBox::CloseTopmostBox() {
+    // The confirm box is opened over the plain one's place, so it is the one on top.
+    if (confirmView_ && confirmView_->isVisible()) {
+        CloseMessageBoxOK();
+        return true;
+    }
+    if (plainView_ && plainView_->isVisible()) {
+        CloseMessageBox();
+        return true;
+    }
+    return false;
+}
+
 // --- resume box ------------------------------------------------------------------------
 
 void MessageBox::LoadMessageBoxRetXue(engine::Node* host, TouchHandler restart,

@@ -53,6 +53,10 @@ class MessageBox {
     void ShowMessageBoxOK(const std::string& text, engine::Color4B colour);
     void CloseMessageBoxOK();
 
+    // The back key's first duty: closes the plain or the confirm box when one is up and
+    // answers true; false when neither is showing.
+    bool CloseTopmostBox();
+
     // The box that asks whether to start the unit again or go on from the bookmark.
     void LoadMessageBoxRetXue(engine::Node* host, TouchHandler restart, TouchHandler resume);
     void ShowMessageBoxRetXue();

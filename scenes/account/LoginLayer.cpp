@@ -431,6 +431,29 @@ bool LoginLayer::OffAllView() const {
            !v.qqBinding->isVisible() && !v.wxBinding->isVisible();
 }
 
+bool LoginLayer::CloseTopmostPanel() {
+    if (CloseTopmostBox()) {
+        return true;
+    }
+    if (!panel_ || !panel_->isVisible() || busy()) {
+        // A request on its way keeps its panel until the answer; back then does nothing.
+        return panel_ && panel_->isVisible();
+    }
+    const Views& v = *views_;
+    if (v.wxBinding->isVisible()) {
+        OffWXBinding();
+    } else if (v.qqBinding->isVisible()) {
+        OffQQBinding();
+    } else if (v.findPassword->isVisible()) {
+        OffFindPassword();
+    } else if (v.registered->isVisible()) {
+        OffRegistered();
+    } else {
+        OffLogin();
+    }
+    return true;
+}
+
 engine::EditBox* LoginLayer::getEditBox(const std::string& textFieldName) const {
     return views_->box(textFieldName);
 }

@@ -56,6 +56,10 @@ class LoginLayer : public engine::LayerColor, public MessageBox, public engine::
     void OffQQBinding();
     void OffWXBinding();
     bool OffAllView() const;
+    // What the back key does first: closes the topmost box, or else the open view of the
+    // panel, and answers true; false when nothing was open, so the scene goes on to its own
+    // meaning of back.
+    bool CloseTopmostPanel();
 
     // --- account operations ---------------------------------------------------------------
     // The login request; nothing when either text is empty.

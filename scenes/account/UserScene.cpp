@@ -525,6 +525,16 @@ void UserScene::LoadKeyReturnEvent(int keyCode) {
         return;
     }
     account_->PlayButtonDownSound1();
+    if (CloseTopmostBox()) {
+        return;
+    }
+    const Widgets& w = *widgets_;
+    for (engine::Widget* window : {w.passwordView, w.bindingView, w.modifyPhoneView}) {
+        if (window && window->isVisible()) {
+            OffModifyPasswordPhoneWindow();
+            return;
+        }
+    }
     engine::Director::instance().replaceScene(homeScene());
 }
 

@@ -172,6 +172,9 @@ void AboutScene::LoadKeyReturnEvent(int keyCode) {
         return;
     }
     GetSQLData()->PlayButtonDownSound1();
+    if (CloseTopmostBox()) {
+        return;
+    }
     if (opinionView_ && opinionView_->isVisible()) {
         closeOpinionForm();
         return;

@@ -285,5 +285,8 @@ void BookManageScene::LoadKeyReturnEvent(int keyCode) {
         return;
     }
     GetSQLData()->PlayButtonDownSound1();
+    if (CloseTopmostBox()) {
+        return;
+    }
     engine::Director::instance().replaceScene(homeScene());
 }

@@ -271,5 +271,8 @@ void GradeManageScene::LoadKeyReturnEvent(int keyCode) {
         return;
     }
     GetSQLData()->PlayButtonDownSound1();
+    if (CloseTopmostBox()) {
+        return;
+    }
     goBack();
 }

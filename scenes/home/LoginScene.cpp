@@ -606,8 +606,17 @@ void LoginScene::LoadKeyReturnEvent(int key) {
     if (key != engine::KeyCode::Back) {
         return;
     }
+    // Back closes what is open on top first; only the bare home scene warns and leaves.
     if (shown_) {
         OffAAdvertising();
+        return;
+    }
+    if (CloseTopmostPanel()) {
+        return;
+    }
+    if (opening_) {
+        opening_ = false;
+        moving_ = true;
         return;
     }
     if (isExitPrompt()) {

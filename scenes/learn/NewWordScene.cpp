@@ -219,7 +219,7 @@ void NewWordScene::ReturnHomeButtonEvent(engine::Widget* /*sender*/, engine::Tou
 }
 
 void NewWordScene::LoadKeyReturnEvent(int keyCode) {
-    if (keyCode == engine::KeyCode::Back) {
+    if (keyCode == engine::KeyCode::Back && !CloseTopmostBox()) {
         leave();
     }
 }

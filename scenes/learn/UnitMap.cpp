@@ -446,7 +446,7 @@ void UnitMap::ReturnHomeButtonEvent(engine::Widget* /*sender*/, engine::TouchEve
 }
 
 void UnitMap::LoadKeyReturnEvent(int keyCode) {
-    if (keyCode != engine::KeyCode::Back) {
+    if (keyCode != engine::KeyCode::Back || CloseTopmostPanel()) {
         return;
     }
     leave();

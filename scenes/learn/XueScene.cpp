@@ -955,7 +955,7 @@ void XueScene::ReturnButtonEvent(Widget* /*sender*/, TouchEventType type) {
 }
 
 void XueScene::LoadKeyReturnEvent(int keyCode) {
-    if (keyCode == engine::KeyCode::Back) {
+    if (keyCode == engine::KeyCode::Back && !CloseTopmostPanel()) {
         leave();
     }
 }

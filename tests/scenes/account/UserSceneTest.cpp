@@ -567,6 +567,14 @@ TEST(UserSceneChecks, ButtonsAndBackKey) {
     EXPECT_TRUE(stage.isVisible("get_score_button"));
     EXPECT_EQ(stage.audio().paths(engine::AudioEventKind::PlayEffect).size(), 2u);
 
+    // With a window open, back closes the window and stays in the user centre.
+    ASSERT_TRUE(stage.tap("modify_password_button"));
+    ASSERT_TRUE(stage.isVisible("modify_password_view"));
+    stage.pressBack();
+    stage.advance(0.1);
+    EXPECT_FALSE(stage.isVisible("modify_password_view"));
+    EXPECT_NE(RunningLayer<UserScene>(stage), nullptr);
+
     stage.pressBack();
     stage.advance(0.1);
     EXPECT_NE(RunningLayer<LoginScene>(stage), nullptr);

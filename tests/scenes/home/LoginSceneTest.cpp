@@ -204,6 +204,41 @@ TEST_F(HomeTest, BackKeyClosesTheAdvertThenWarnsThenLeaves) {
     EXPECT_TRUE(engine::Director::instance().hasEnded());
 }
 
+TEST_F(HomeTest, BackKeyClosesTheOpenPanelBeforeAnyExitNotice) {
+    SceneStage stage;
+    LoginScene* home = openHome(stage);
+    // The login panel, then the registration view opened from it, then the settings panel:
+    // each back closes one of them and never warns of leaving.
+    ASSERT_TRUE(stage.tap("user_login_button"));
+    ASSERT_TRUE(home->getLoginPanel()->isVisible());
+    stage.pressBack();
+    EXPECT_FALSE(home->getLoginPanel()->isVisible());
+    EXPECT_FALSE(home->getExitImage()->isVisible());
+
+    home->ShowRegistered();
+    home->ShowMessageBox("x", engine::Color4B(0, 0, 0, 255));
+    stage.pressBack();
+    EXPECT_FALSE(home->getMessageBoxView()->isVisible());
+    EXPECT_TRUE(home->getLoginPanel()->isVisible());
+    stage.pressBack();
+    EXPECT_FALSE(home->getLoginPanel()->isVisible());
+    EXPECT_FALSE(home->getExitImage()->isVisible());
+
+    ASSERT_TRUE(stage.tap("Settings_button"));
+    stage.advance(0.7);
+    ASSERT_TRUE(home->isSettingsOpening());
+    stage.pressBack();
+    EXPECT_FALSE(home->isSettingsOpening());
+    EXPECT_FALSE(home->getExitImage()->isVisible());
+    stage.advance(0.7);
+
+    // The bare home scene warns, and a second press leaves.
+    stage.pressBack();
+    EXPECT_TRUE(home->getExitImage()->isVisible());
+    stage.pressBack();
+    EXPECT_TRUE(engine::Director::instance().hasEnded());
+}
+
 TEST_F(HomeTest, MusicSwitchIsStoredAndRestartsTheMusic) {
     SceneStage stage;
     LoginScene* home = openHome(stage);
