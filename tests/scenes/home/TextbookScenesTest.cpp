@@ -277,6 +277,17 @@ TEST(BookManageScene, ServiceEditionPicturesAreDownloaded) {
     ASSERT_TRUE(stage.waitFor([&] { return scene->isLaidOut(); }, 20));
     ASSERT_FALSE(scene->records().empty());
     const std::string folder = engine::FileUtils::instance().writablePath();
+    // The files are written on the downloader's worker after the pictures are shown.
+    stage.waitFor(
+        [&] {
+            for (const auto& record : scene->records()) {
+                if (!std::filesystem::is_regular_file(folder + record.picture)) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        5);
     for (const auto& record : scene->records()) {
         EXPECT_TRUE(std::filesystem::is_regular_file(folder + record.picture)) << record.picture;
     }
