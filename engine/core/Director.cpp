@@ -3,8 +3,6 @@
 #include "engine/core/Backend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/gfx/Renderer.h"
-#include "engine/gfx/TextureCache.h"
 
 namespace engine {
 namespace {
@@ -155,12 +153,18 @@ void Director::applyPendingOps() {
     }
     // The scenes that left are gone now; so may be the pictures only they used.
     leaving.clear();
-    TextureCache::instance().removeUnusedTextures();
+    for (auto& hook : stackHooks_) {
+        hook(StackEvent::Changed);
+    }
     needsRedraw_ = true;
     if (sceneChanged_ && getRunningScene() != before) {
         auto hook = sceneChanged_;
         hook(getRunningScene());
     }
+}
+
+void Director::addStackHook(std::function<void(StackEvent)> hook) {
+    stackHooks_.push_back(std::move(hook));
 }
 
 void Director::addFrameHook(std::function<void()> hook) {
@@ -218,7 +222,9 @@ void Director::reset() {
     frameHooks_.clear();
     afterDraw_ = nullptr;
     sceneChanged_ = nullptr;
-    TextureCache::instance().removeAllTextures();
+    for (auto& hook : stackHooks_) {
+        hook(StackEvent::Reset);
+    }
     backend_.reset();
     designSize_ = Size(2048, 1536);
     contentScaleFactor_ = 1;

@@ -79,6 +79,13 @@ class Director {
     // Runs once after the scene stack changed at a frame boundary.
     void setSceneChangedHook(std::function<void(Scene*)> hook) { sceneChanged_ = std::move(hook); }
 
+    enum class StackEvent { Changed, Reset };
+    // For the parts of the engine above the core that keep what the scenes used (the
+    // texture cache): called after every change of the scene stack, once the scenes that
+    // left are gone, and on reset() before the backend goes. Unlike the other hooks these
+    // stay registered across reset().
+    void addStackHook(std::function<void(StackEvent)> hook);
+
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actionManager_; }
     EventDispatcher& getEventDispatcher() { return eventDispatcher_; }
@@ -114,6 +121,7 @@ class Director {
     std::vector<std::function<void()>> frameHooks_;
     std::function<void()> afterDraw_;
     std::function<void(Scene*)> sceneChanged_;
+    std::vector<std::function<void(StackEvent)>> stackHooks_;
 
     Scheduler scheduler_;
     ActionManager actionManager_;

@@ -13,12 +13,35 @@
 
 namespace engine {
 
+namespace {
+
+// The director outlives the cache (the cache's constructor makes it first), so its hook may
+// outlive the cache at exit.
+bool g_cacheAlive = false;
+
+}  // namespace
+
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
     return cache;
 }
 
+TextureCache::TextureCache() {
+    g_cacheAlive = true;
+    Director::instance().addStackHook([](Director::StackEvent event) {
+        if (!g_cacheAlive) {
+            return;
+        }
+        if (event == Director::StackEvent::Changed) {
+            instance().removeUnusedTextures();
+        } else {
+            instance().removeAllTextures();
+        }
+    });
+}
+
 TextureCache::~TextureCache() {
+    g_cacheAlive = false;
     dropPreloads();
 }
 

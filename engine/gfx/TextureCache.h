@@ -39,13 +39,14 @@ class TextureCache {
     // Also forgets the bitmap fonts, whose pages are textures of this cache.
     void removeAllTextures();
     // Forgets the pictures loaded from files that nothing but the cache holds any more;
-    // pictures registered from memory stay, since they cannot be loaded again. The director
-    // calls it after the scene stack changed, so a scene's pictures leave with the scene.
+    // pictures registered from memory stay, since they cannot be loaded again. The cache
+    // runs it after every change of the scene stack (a hook of the director), so a scene's
+    // pictures leave with the scene; a reset of the director empties it.
     void removeUnusedTextures();
     std::size_t size() const { return textures_.size(); }
 
   private:
-    TextureCache() = default;
+    TextureCache();
     // Textures belong to the backend that made them; a new backend starts a fresh cache.
     Backend* currentBackend();
 
