@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <random>
 #include <string_view>
-
-#include "engine/core/Random.h"
 
 namespace {
 
@@ -15,9 +14,18 @@ static_assert(kFillers.size() == 30);
 constexpr std::size_t kCodedArea = 128;
 constexpr std::size_t kMaxPassword = (kCodedArea - 1 - 4) / 5;  // 24 bytes
 
+// The service codes passwords on many threads at once and the program on its own; each
+// thread draws from a generator of its own, so the fillers need no lock and nothing of
+// the engine's.
+std::mt19937& fillerSource() {
+    thread_local std::mt19937 source(std::random_device{}());
+    return source;
+}
+
 void appendFillers(std::string& out) {
+    std::uniform_int_distribution<std::size_t> pick(0, kFillers.size() - 1);
     for (int i = 0; i < 4; ++i) {
-        out.push_back(kFillers[static_cast<std::size_t>(engine::randomInt(0, 29))]);
+        out.push_back(kFillers[pick(fillerSource())]);
     }
 }
 

@@ -10,7 +10,6 @@
 #include "common/PasswordCode.h"
 #include "common/RequestSignature.h"
 #include "common/TextUtil.h"
-#include "engine/core/Random.h"
 
 namespace {
 
@@ -70,7 +69,6 @@ TEST(RequestSignature, FollowsTheTwoDigestSteps) {
 }
 
 TEST(PasswordCode, RoundTripsWithPasswordBytesAtEveryFifthPosition) {
-    engine::seedRandom(7);
     for (const std::string password : {"", "a", "abc123", "P@ss w0rd!~", "123456789012345"}) {
         const std::string coded = PasswordCode(password);
         ASSERT_EQ(coded.size(), 5 * password.size() + 4) << password;
@@ -84,7 +82,6 @@ TEST(PasswordCode, RoundTripsWithPasswordBytesAtEveryFifthPosition) {
 }
 
 TEST(PasswordCode, FillersAreRandomAndPrintable) {
-    engine::seedRandom(1);
     const std::string a = PasswordCode("abcdef");
     const std::string b = PasswordCode("abcdef");
     EXPECT_EQ(a.size(), 34u);
