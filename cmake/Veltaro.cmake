@@ -10,10 +10,32 @@ function(veltaro_defaults target)
   endif()
 endfunction()
 
-# veltaro_library(NAME DIRS dir... [LIBS lib...])
-# A static library of every .cpp below the given folders.
+# veltaro_headers(TARGET dir...)
+# Makes the headers of the folders includable by their path from the root ("engine/io/..."),
+# for the target and for what links it, and for nothing else: each target gets an include
+# root of its own in the build tree holding links to its folders. A file that includes a
+# header of a library its target does not link (directly or through a public link) does
+# not build, so a link left out or made private is a wall between layers and modules.
+function(veltaro_headers target)
+  set(root "${CMAKE_BINARY_DIR}/include/${target}")
+  foreach(dir ${ARGN})
+    get_filename_component(abs "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${abs}")
+    get_filename_component(parent "${root}/${rel}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
+    if(NOT IS_SYMLINK "${root}/${rel}")
+      file(CREATE_LINK "${abs}" "${root}/${rel}" SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} PUBLIC "${root}")
+endfunction()
+
+# veltaro_library(NAME DIRS dir... [LIBS lib...] [PRIVATE lib...])
+# A static library of every .cpp below the given folders, whose headers are includable
+# through veltaro_headers(). LIBS are public (what its headers need), PRIVATE what only its
+# sources use.
 function(veltaro_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;PRIVATE" ${ARGN})
   set(sources "")
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
@@ -26,8 +48,8 @@ function(veltaro_library name)
     list(APPEND sources "${stub}")
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  veltaro_headers(${name} ${ARG_DIRS})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE})
   veltaro_defaults(${name})
 endfunction()
 
@@ -48,6 +70,8 @@ function(veltaro_test name)
     list(APPEND sources ${found})
   endforeach()
   add_executable(${name} ${sources})
+  # Tests stand above every layer and may include anything.
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
       VELTARO_RESOURCES_DIR="${VELTARO_RESOURCES_DIR}"
@@ -56,7 +80,7 @@ function(veltaro_test name)
   veltaro_defaults(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1;TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/tsan.supp:second_deadlock_stack=1")
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   # A hung program fails after 15 minutes instead of holding the whole run.
   set_tests_properties(${name} PROPERTIES TIMEOUT 900)
