@@ -19,12 +19,30 @@ veltaro_install_deps() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# veltaro_build DIR [cmake options...]
-veltaro_build() {
+# veltaro_configure DIR [cmake options...]: configures the build tree DIR once.
+veltaro_configure() {
   local dir="$1"
   shift
   if [[ ! -f "$dir/build.ninja" ]]; then
     cmake -S "$veltaro_root" -B "$dir" -G Ninja "$@"
   fi
-  cmake --build "$dir" -j "${VELTARO_JOBS:-$(nproc)}"
+}
+
+# veltaro_build DIR [cmake options...] [-- target...]: configures DIR once, then builds the
+# targets (everything when none are given).
+veltaro_build() {
+  local dir="$1"
+  shift
+  local options=()
+  while [[ $# -gt 0 && "$1" != "--" ]]; do
+    options+=("$1")
+    shift
+  done
+  [[ $# -gt 0 ]] && shift
+  veltaro_configure "$dir" "${options[@]}"
+  if [[ $# -gt 0 ]]; then
+    cmake --build "$dir" -j "${VELTARO_JOBS:-$(nproc)}" --target "$@"
+  else
+    cmake --build "$dir" -j "${VELTARO_JOBS:-$(nproc)}"
+  fi
 }
