@@ -8,7 +8,8 @@
 
 // Deterministic byte-level mutations in the style of libFuzzer's: bit flips, random and
 // "interesting" bytes, inserted and erased runs, copied chunks, a chunk repeated up to
-// thousands of times, splices with another seed and dictionary tokens. The same seed always gives the same sequence of inputs.
+// thousands of times, splices with another seed and dictionary tokens. The same seed always gives
+// the same sequence of inputs.
 class FuzzMutator {
   public:
     FuzzMutator(std::uint64_t seed, std::vector<std::string> dictionary, std::size_t maxLength);
