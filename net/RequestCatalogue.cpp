@@ -9,7 +9,7 @@
 #include "common/PasswordCode.h"
 #include "common/RequestSignature.h"
 #include "common/TextUtil.h"
-#include "engine/io/JsonReader.h"
+#include "engine/json/JsonReader.h"
 #include "net/ServiceMessages.h"
 
 namespace msg = service_messages;

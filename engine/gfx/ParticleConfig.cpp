@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/io/JsonReader.h"
+#include "engine/json/JsonReader.h"
 
 namespace engine {
 namespace {

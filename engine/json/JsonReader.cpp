@@ -1,4 +1,4 @@
-#include "engine/io/JsonReader.h"
+#include "engine/json/JsonReader.h"
 
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/io/JsonReader.h"
+#include "engine/json/JsonReader.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
     engine < common < data < net < share < scenes < app
 
 The reference service (server/) uses common/ only, and not common/ui (the message box is
-the program's). Includes are read from the quoted #include lines of every C++ file of a
+the program's), and of the engine only its JSON reader (engine/json, which stands on
+nothing else), so that both sides read outside JSON the same guarded way. Includes are read from the quoted #include lines of every C++ file of a
 layer; a folder that is not a layer (tests, bench, tools) may include anything. Prints one
 line per offending include and exits 1 when there is any.
 """
@@ -22,7 +23,7 @@ SUFFIXES = {".cpp", ".h", ".hpp", ".cc"}
 def allowed(layer):
     """The include prefixes a file of the layer may use."""
     if layer == "server":
-        return ["server/", "common/"], ["common/ui/"]
+        return ["server/", "common/", "engine/json/"], ["common/ui/"]
     below = ORDER[: ORDER.index(layer) + 1]
     return [name + "/" for name in below], []
 
@@ -63,7 +64,8 @@ def main():
         print(line)
     if found:
         print(f"{len(found)} include(s) against the layering "
-              "(engine < common < data < net < share < scenes < app; server uses common/ only)")
+              "(engine < common < data < net < share < scenes < app; "
+              "server uses common/ and engine/json/ only)")
         return 1
     return 0
 

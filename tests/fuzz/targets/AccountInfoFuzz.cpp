@@ -10,7 +10,7 @@
 #include <rapidjson/document.h>
 
 #include "data/AccountData.h"
-#include "engine/io/JsonReader.h"
+#include "engine/json/JsonReader.h"
 #include "net/AccountInfo.h"
 #include "net/RequestCatalogue.h"
 

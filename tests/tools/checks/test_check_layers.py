@@ -21,7 +21,8 @@ class CheckLayersTest(unittest.TestCase):
             "scenes/home/A.cpp": '#include "scenes/home/A.h"\n#include "net/B.h"\n'
                                  '#include "engine/core/Node.h"\n#include "A.h"\n',
             "common/ui/M.cpp": '#include "engine/ui/Widget.h"\n#include <sqlite3.h>\n',
-            "server/lib/S.cpp": '#include "server/lib/S.h"\n#include "common/Md5.h"\n',
+            "server/lib/S.cpp": '#include "server/lib/S.h"\n#include "common/Md5.h"\n'
+                                '#include "engine/json/JsonReader.h"\n',
             "tests/net/T.cpp": '#include "app/AppDelegate.h"\n',
         }), [])
 
