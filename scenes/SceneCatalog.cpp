@@ -5,6 +5,7 @@
 #include "scenes/account/AccountScenes.h"
 #include "scenes/account/LoginLayer.h"
 #include "scenes/account/UserScene.h"
+#include "scenes/games/GameScenes.h"
 #include "scenes/home/AboutScene.h"
 #include "scenes/home/BookManageScene.h"
 #include "scenes/home/GradeManageScene.h"
@@ -25,6 +26,7 @@ void RegisterScenes() {
     RegisterAccountScenes();
     RegisterLearnScenes();
     RegisterTestScenes();
+    RegisterGameScenes();
 }
 
 std::vector<NamedScreenTable> ScreenTables() {

@@ -92,6 +92,10 @@ void Director::popScene() {
     pending_.push_back({Op::Pop, nullptr});
 }
 
+void Director::popToRootScene() {
+    pending_.push_back({Op::PopToRoot, nullptr});
+}
+
 void Director::end() {
     pending_.push_back({Op::End, nullptr});
 }
@@ -143,13 +147,24 @@ void Director::applyPendingOps() {
                 leaving.push_back(stack_.back());
                 stack_.pop_back();
                 break;
+            case Op::PopToRoot:
+                while (stack_.size() > 1) {
+                    if (stack_.back()->isRunning()) {
+                        stack_.back()->onExit();
+                    }
+                    leaving.push_back(stack_.back());
+                    stack_.pop_back();
+                }
+                break;
             case Op::End:
                 ended_ = true;
                 break;
         }
     }
     if (!stack_.empty() && !stack_.back()->isRunning()) {
-        stack_.back()->onEnter();
+        std::shared_ptr<Scene> entering = stack_.back();
+        entering->onEnter();
+        entering->onEnterTransitionDidFinish();
     }
     // The scenes that left are gone now; so may be the pictures only they used.
     leaving.clear();

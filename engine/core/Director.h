@@ -52,6 +52,9 @@ class Director {
     void replaceScene(std::shared_ptr<Scene> scene);
     void pushScene(std::shared_ptr<Scene> scene);
     void popScene();
+    // Drops every scene but the bottom one; with a replace queued after it, a top-level
+    // scene can take the place of a whole stack of pushed scenes.
+    void popToRootScene();
     void end();
     Scene* getRunningScene() const;
     std::size_t getSceneCount() const { return stack_.size(); }
@@ -97,7 +100,7 @@ class Director {
   private:
     Director();
 
-    enum class Op { Run, Replace, Push, Pop, End };
+    enum class Op { Run, Replace, Push, Pop, PopToRoot, End };
     struct PendingOp {
         Op op;
         std::shared_ptr<Scene> scene;

@@ -324,6 +324,15 @@ void Node::onEnter() {
     }
 }
 
+void Node::onEnterTransitionDidFinish() {
+    auto children = children_;
+    for (auto& child : children) {
+        if (child->parent_ == this && child->running_) {
+            child->onEnterTransitionDidFinish();
+        }
+    }
+}
+
 void Node::onExit() {
     auto children = children_;
     for (auto& child : children) {

@@ -97,6 +97,11 @@ class Node : public std::enable_shared_from_this<Node> {
     // --- lifecycle ------------------------------------------------------------------
     virtual void onEnter();
     virtual void onExit();
+    // The scene this node is on has come in and is the running scene: set-up that must
+    // wait until the scene is on screen (start music, start a game's clock) goes here.
+    // Scenes change at once, without a transition, so this follows onEnter in the same
+    // frame; a scene uncovered by a pop hears it again. Children hear it after their parent.
+    virtual void onEnterTransitionDidFinish();
     bool isRunning() const { return running_; }
 
     // --- timers ---------------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/account/UserScene.h"
+#include "scenes/games/GameHome.h"
 #include "scenes/home/AboutScene.h"
 #include "scenes/home/BookManageScene.h"
 #include "scenes/home/PlaceholderScene.h"
@@ -208,7 +209,7 @@ void LoginScene::gameButtonEvent(engine::Widget* /*sender*/, engine::TouchEventT
     if (!clickOnRelease(type)) {
         return;
     }
-    engine::Director::instance().replaceScene(PlaceholderScene::createScene("趣味游戏"));
+    engine::Director::instance().replaceScene(GameHome::createScene());
 }
 
 void LoginScene::userEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {

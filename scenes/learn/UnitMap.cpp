@@ -23,8 +23,6 @@
 namespace {
 
 constexpr char kOverlayImage[] = "background_transparent.png";
-constexpr char kPointImage[] = "CheckPointNoSelect.png";
-constexpr char kPointSelectedImage[] = "CheckPointSelect.png";
 constexpr char kUnitImage[] = "unit_button.png";
 constexpr char kUnitPressedImage[] = "unit_button_down.png";
 constexpr char kLabelFont[] = "arial.ttf";
@@ -46,11 +44,9 @@ constexpr engine::Size kPhoneTitleBox{300, 96};
 constexpr float kPadTitleDrop = 0.078f;
 constexpr float kPhoneTitleDrop = 0.111f;
 
-constexpr int kPointZOrder = 5;
 constexpr int kOverlayZOrder = 9;
 constexpr int kUnitButtonZOrder = 1;
 constexpr int kUnitLabelZOrder = 2;
-constexpr float kPointGap = 10;
 constexpr float kOverlayScale = 100;
 
 constexpr float kFirstLoadDelay = 1;
@@ -317,42 +313,11 @@ void UnitMap::WordNumPoint(int i, float& fx, float& fy) const {
 }
 
 void UnitMap::CratePageViewPointImage(int pages) {
-    for (engine::ImageView* point : pointImages_) {
-        point->removeFromParent();
-    }
-    pointImages_.clear();
-    selectedPoint_ = -1;
-    if (pages <= 0) {
-        return;
-    }
-    const engine::Vec2 centre = visibleCentre();
-    float x = 0;
-    for (int p = 0; p < pages; ++p) {
-        auto point = engine::ImageView::create(kPointImage);
-        const float w = point->getContentSize().width;
-        if (p == 0) {
-            const float n = static_cast<float>(pages - 1);
-            x = centre.x - (w * 0.5f * n + kPointGap * n);
-        } else {
-            x += w + kPointGap;
-        }
-        point->setName("page_point_" + std::to_string(p));
-        point->setPosition(x, centre.y * 0.2f);
-        pointImages_.push_back(point.get());
-        addChild(std::move(point), kPointZOrder);
-    }
+    points_.rebuild(*this, pages);
 }
 
 void UnitMap::SetPageViewPointImage(int page) {
-    if (pointImages_.empty() || page < 0 || page >= static_cast<int>(pointImages_.size()) ||
-        page == selectedPoint_) {
-        return;
-    }
-    for (int p = 0; p < static_cast<int>(pointImages_.size()); ++p) {
-        pointImages_[static_cast<std::size_t>(p)]->loadTexture(p == page ? kPointSelectedImage
-                                                                         : kPointImage);
-    }
-    selectedPoint_ = page;
+    points_.select(page);
 }
 
 std::string UnitMap::pageKey(bool up) const {
@@ -457,7 +422,11 @@ void UnitMap::leave() {
         return;
     }
     if (auto scene = family_.returnScene()) {
-        engine::Director::instance().replaceScene(std::move(scene));
+        auto& director = engine::Director::instance();
+        if (family_.returnReplacesStack) {
+            director.popToRootScene();
+        }
+        director.replaceScene(std::move(scene));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "common/ui/ScreenTable.h"
 #include "engine/ui/Widget.h"
 #include "scenes/account/LoginLayer.h"
+#include "scenes/learn/PageViewPoints.h"
 #include "scenes/learn/UnitMapFamily.h"
 
 class SQLData;
@@ -75,8 +76,8 @@ class UnitMap : public LoginLayer {
     bool isShownUpBook() const { return shownUp_; }
     int getUnitCount() const { return unitCount_; }
     int getPageCount() const { return pageCount_; }
-    int getSelectedPoint() const { return selectedPoint_; }
-    const std::vector<engine::ImageView*>& getPointImages() const { return pointImages_; }
+    int getSelectedPoint() const { return points_.selected(); }
+    const std::vector<engine::ImageView*>& getPointImages() const { return points_.images(); }
     engine::PageView* getPageView() const { return pageView_; }
     engine::ImageView* getLoadingOverlay() const { return overlay_; }
 
@@ -95,8 +96,7 @@ class UnitMap : public LoginLayer {
     bool shownUp_ = true;
     int unitCount_ = 0;
     int pageCount_ = 0;
-    std::vector<engine::ImageView*> pointImages_;
-    int selectedPoint_ = -1;
+    PageViewPoints points_;
 
     Screens screens_;
     engine::Button* returnButton_ = nullptr;

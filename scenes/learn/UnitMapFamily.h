@@ -21,6 +21,10 @@ struct UnitMapFamily {
     std::string name;
     // The scene the return button and the back key replace the map with.
     SceneFactory returnScene;
+    // A map pushed over the scene it leads back to replaces the whole stack, so that going
+    // round and round between the map and its scenes does not pile up scenes never shown
+    // again.
+    bool returnReplacesStack = false;
     // The scene that works on the unit just made current in the word data.
     SceneFactory unitScene;
     Opening unitOpening = Opening::Replace;

@@ -15,6 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import word_pictures  # noqa: E402
+from game_art import game_pictures  # noqa: E402
 from mascot import owl, sparkles  # noqa: E402
 import test_art  # noqa: E402
 from svgkit import (CANDY, GREEN, LOADING, OUTLINE, RED, SCENE, UNIT_BROWN, Doc,  # noqa: E402
@@ -674,7 +675,8 @@ def account_pictures():
     round_button("back_button", 130, "blue", "back", down=True)
     for name, label, colour in [("bookmanage_title", "选择教材", "blue"), ("grademanage_title", "选择年级", "green"),
                                 ("unitmap_title", "选择单元", "orange"), ("newword_title", "我的生词本", "green"),
-                                ("about_title", "关于我们", "purple"), ("usercentre_title", "个人中心", "teal")]:
+                                ("about_title", "关于我们", "purple"), ("usercentre_title", "个人中心", "teal"),
+                                ("gamehome_title", "趣味游戏", "pink")]:
         d = Doc(760, 160)
         rb, _ = ribbon(d, 120, 10, 520, 130, colour, label)
         d.add(rb)
@@ -877,6 +879,7 @@ def main():
     unit_pictures()
     word_pictures.make(pic)
     test_art.test_pictures(sys.modules[__name__])
+    game_pictures(pic, icon)
     for phone in (False, True):
         w, h = PHONE if phone else PAD
         home_background(w, h, phone)
@@ -885,11 +888,15 @@ def main():
     for sub, table in [("svg", pictures), ("svg-phone", phone_pictures)]:
         out = os.path.join(art_dir, sub)
         os.makedirs(out, exist_ok=True)
-        for old in os.listdir(out):
-            if old.endswith(".svg") and old[:-4] not in table:
-                os.remove(os.path.join(out, old))
+        # Names may hold a folder ("Game/bg1"): the program looks the picture up there.
+        for folder, _, files in os.walk(out):
+            for old in files:
+                name = os.path.relpath(os.path.join(folder, old), out)[:-4].replace(os.sep, "/")
+                if old.endswith(".svg") and name not in table:
+                    os.remove(os.path.join(folder, old))
         for name, svg in sorted(table.items()):
             target = os.path.join(out, name + ".svg")
+            os.makedirs(os.path.dirname(target), exist_ok=True)
             try:
                 with open(target, encoding="utf-8") as fh:
                     if fh.read() == svg:

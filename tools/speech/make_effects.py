@@ -155,44 +155,51 @@ BEAT = 0.5
 
 
 def make_music(tmp, out):
+    music_loop(tmp, os.path.join(out, "Background.mp3"), CHORDS, TUNE, BAR, BEAT)
+
+
+def music_loop(tmp, mp3, chords, tune, bar_s, beat_s, pluck_vol=0.35, pad_vol=0.22, rms=MUSIC_RMS):
+    """A seamless loop: a soft pad of one chord a bar under a plucked tune of one note a beat
+    ("-" rests), with the reverb tail folded back onto the start."""
+    name = os.path.splitext(os.path.basename(mp3))[0]
     parts = []
-    bars = len(TUNE)
+    bars = len(tune)
     for bar in range(bars):
-        chord = CHORDS[bar % len(CHORDS)]
+        chord = chords[bar % len(chords)]
         for k, note in enumerate(chord):
-            p = os.path.join(tmp, "pad-%d-%d.wav" % (bar, k))
+            p = os.path.join(tmp, "%s-pad-%d-%d.wav" % (name, bar, k))
             f = NOTE[note]
-            sox("-n", "-r", RATE, "-c", "1", "-b", "16", p, "synth", BAR + 0.4, "sine", "%.2f" % f,
-                "fade", "h", "0.35", BAR + 0.4, "0.7", "vol", "0.22" if k else "0.3",
-                "pad", bar * BAR, "0")
+            sox("-n", "-r", RATE, "-c", "1", "-b", "16", p, "synth", bar_s + 0.4, "sine", "%.2f" % f,
+                "fade", "h", "0.35", bar_s + 0.4, "0.7", "vol", "%.2f" % pad_vol if k else "0.3",
+                "pad", bar * bar_s, "0")
             parts.append(p)
-        for beat, note in enumerate(TUNE[bar].split()):
+        for beat, note in enumerate(tune[bar].split()):
             if note == "-":
                 continue
-            p = os.path.join(tmp, "tune-%d-%d.wav" % (bar, beat))
+            p = os.path.join(tmp, "%s-tune-%d-%d.wav" % (name, bar, beat))
             sox("-n", "-r", RATE, "-c", "1", "-b", "16", p, "synth", "0.9", "pluck", "%.2f" % NOTE[note],
-                "fade", "l", "0.005", "0.9", "0.8", "vol", "0.35",
-                "pad", bar * BAR + beat * BEAT, "0")
+                "fade", "l", "0.005", "0.9", "0.8", "vol", "%.2f" % pluck_vol,
+                "pad", bar * bar_s + beat * beat_s, "0")
             parts.append(p)
     # Mix in groups: sox opens every input at once.
     groups = []
     for g in range(0, len(parts), 24):
-        gp = os.path.join(tmp, "group-%d.wav" % g)
+        gp = os.path.join(tmp, "%s-group-%d.wav" % (name, g))
         mix(parts[g : g + 24], gp)
         groups.append(gp)
-    full = os.path.join(tmp, "music-full.wav")
+    full = os.path.join(tmp, name + "-full.wav")
     mix(groups, full)
-    length = bars * BAR
-    wet = os.path.join(tmp, "music-wet.wav")
+    length = bars * bar_s
+    wet = os.path.join(tmp, name + "-wet.wav")
     sox(full, wet, "lowpass", "4500", "tremolo", "3", "10", "reverb", "45", "50", "70",
         "pad", "0", "3")
-    body = os.path.join(tmp, "music-body.wav")
-    tail = os.path.join(tmp, "music-tail.wav")
+    body = os.path.join(tmp, name + "-body.wav")
+    tail = os.path.join(tmp, name + "-tail.wav")
     sox(wet, body, "trim", "0", length)
     sox(wet, tail, "trim", length)
-    looped = os.path.join(tmp, "music-loop.wav")
+    looped = os.path.join(tmp, name + "-loop.wav")
     sox("-m", "-v", "1", body, "-v", "1", tail, looped, "trim", "0", length)
-    level_mp3(looped, os.path.join(out, "Background.mp3"), MUSIC_RMS, tmp, bitrate=96)
+    level_mp3(looped, mp3, rms, tmp, bitrate=96)
 
 
 def level_mp3(wav, mp3, target, tmp, bitrate=64):

@@ -1,0 +1,100 @@
+#include "scenes/games/GameScenes.h"
+
+#include <functional>
+
+#include "data/SQLData.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneRegistry.h"
+#include "engine/ui/ToggleButton.h"
+#include "scenes/games/CBallonLayer.h"
+#include "scenes/games/CBallonSprite.h"
+#include "scenes/games/GameHome.h"
+#include "scenes/games/GameResultWindow.h"
+#include "scenes/games/GameScene.h"
+#include "scenes/games/GameStartSequence.h"
+#include "scenes/games/GameUnitCheckPointScene.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+// The states are reached by playing: frames of the running game, and touches where a
+// child's finger would go.
+void play(float seconds, const std::function<bool()>& until = nullptr) {
+    auto& director = engine::Director::instance();
+    for (float t = 0; t < seconds; t += kFrame) {
+        if (until && until()) {
+            return;
+        }
+        director.drawScene(kFrame);
+    }
+}
+
+void touch(engine::Vec2 at) {
+    auto& events = engine::Director::instance().getEventDispatcher();
+    events.touchBegan(90, at);
+    events.touchEnded(90, at);
+}
+
+void openFirstUnit() {
+    if (GetSQLData()->currentWords.empty()) {
+        GetSQLData()->OpenUnitXue(0);
+    }
+}
+
+// Pops the right balloon (or a wrong one) of every round until the result window shows.
+void playBalloons(GameScene& game, bool right) {
+    play(GameStartSequence::kSeconds + 0.2f);
+    for (int guard = 0; guard < 100 && !game.resultWindow().isVisible(); ++guard) {
+        play(0.3f);
+        CBallonLayer* layer = game.getBallonLayer();
+        for (const auto& ballon : layer->ballons) {
+            if ((ballon->getTag() == layer->rightIndex) == right) {
+                const engine::Rect box = ballon->getBoundingBox();
+                touch({box.midX(), box.midY()});
+                break;
+            }
+        }
+        play(GameScene::kEndWaitSeconds + 0.2f,
+             [&game] { return game.resultWindow().isVisible(); });
+    }
+}
+
+void registerBalloonStates(engine::SceneRegistry& registry) {
+    registry.add("GameScene", [] {
+        openFirstUnit();
+        return GameScene::createScene();
+    });
+    registry.addState("GameScene", "playing",
+                      [](engine::Scene&) { play(GameStartSequence::kSeconds + 1.5f); });
+    registry.addState("GameScene", "paused", [](engine::Scene& scene) {
+        play(GameStartSequence::kSeconds + 1.5f);
+        if (GameScene* game = GameScene::fromScene(scene)) {
+            if (auto* toggle = game->pauseMenu().pauseToggle()) {
+                const engine::Rect box = toggle->getWorldBoundingBox();
+                touch({box.midX(), box.midY()});
+            }
+        }
+    });
+    registry.addState("GameScene", "won", [](engine::Scene& scene) {
+        if (GameScene* game = GameScene::fromScene(scene)) {
+            playBalloons(*game, true);
+        }
+    });
+    registry.addState("GameScene", "lost", [](engine::Scene& scene) {
+        if (GameScene* game = GameScene::fromScene(scene)) {
+            playBalloons(*game, false);
+        }
+    });
+}
+
+}  // namespace
+
+void RegisterGameScenes() {
+    auto& registry = engine::SceneRegistry::instance();
+    registry.add("GameHome", [] { return GameHome::createScene(); });
+    registry.add("GameUnitCheckPointScene", [] { return GameUnitCheckPointScene::createScene(); });
+    registerBalloonStates(registry);
+}
