@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ class TracingScene : public Scene {
         trace->push_back(name + " exit");
         Scene::onExit();
     }
+    void onEnterTransitionDidFinish() override {
+        Scene::onEnterTransitionDidFinish();
+        trace->push_back(name + " in");
+    }
     std::string name;
     std::vector<std::string>* trace = nullptr;
 };
@@ -44,19 +49,42 @@ TEST_F(CoreTest, StackChangesWaitForTheFrameBoundary) {
     director.replaceScene(TracingScene::make("a", &trace));
     EXPECT_EQ(director.getRunningScene(), scene.get());
     frame();
-    ASSERT_EQ(trace, (std::vector<std::string>{"a enter"}));
+    ASSERT_EQ(trace, (std::vector<std::string>{"a enter", "a in"}));
 
     director.pushScene(TracingScene::make("b", &trace));
     frame();
     EXPECT_EQ(director.getSceneCount(), 2u);
-    EXPECT_EQ(trace.back(), "b enter");
+    EXPECT_EQ(trace.back(), "b in");
 
     director.popScene();
     frame();
     EXPECT_EQ(director.getSceneCount(), 1u);
-    EXPECT_EQ(trace, (std::vector<std::string>{"a enter", "a exit", "b enter", "b exit", "a enter",
-                                               "b destroyed"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"a enter", "a in", "a exit", "b enter", "b in",
+                                               "b exit", "a enter", "a in", "b destroyed"}));
     director.reset();  // the scenes point at the local trace
+}
+
+TEST_F(CoreTest, PopToRootThenReplaceLeavesOneScene) {
+    std::vector<std::string> trace;
+    auto& director = Director::instance();
+    director.replaceScene(TracingScene::make("a", &trace));
+    director.pushScene(TracingScene::make("b", &trace));
+    director.pushScene(TracingScene::make("c", &trace));
+    frame();
+    ASSERT_EQ(director.getSceneCount(), 3u);
+    trace.clear();
+    director.popToRootScene();
+    director.replaceScene(TracingScene::make("d", &trace));
+    frame();
+    EXPECT_EQ(director.getSceneCount(), 1u);
+    // Only the new scene enters; the root under the stack never comes back on screen.
+    ASSERT_EQ(trace.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + 3),
+              (std::vector<std::string>{"c exit", "d enter", "d in"}));
+    std::sort(trace.begin() + 3, trace.end());
+    EXPECT_EQ(std::vector<std::string>(trace.begin() + 3, trace.end()),
+              (std::vector<std::string>{"a destroyed", "b destroyed", "c destroyed"}));
+    director.reset();
 }
 
 TEST_F(CoreTest, HandlerThatReplacesItsOwnSceneFinishesSafely) {
@@ -80,8 +108,8 @@ TEST_F(CoreTest, HandlerThatReplacesItsOwnSceneFinishesSafely) {
         0.5f, "leave");
     advance(1.0);
     EXPECT_TRUE(finished);
-    EXPECT_EQ(trace, (std::vector<std::string>{"first enter", "first exit", "second enter",
-                                               "first destroyed"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"first enter", "first in", "first exit",
+                                               "second enter", "second in", "first destroyed"}));
     director.reset();  // the scenes point at the local trace
 }
 

@@ -4,6 +4,7 @@
 #include "engine/gfx/RecordingRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/ToggleButton.h"
 
 using engine::Button;
 using engine::Layout;
@@ -193,3 +194,25 @@ TEST_F(WidgetTouchTest, PercentPositionFollowsTheParentSize) {
 }
 
 }  // namespace
+
+TEST_F(WidgetTouchTest, ToggleButtonTurnsOnReleaseAndReportsOnlyTouches) {
+    writePng("first.png", 100, 100);
+    writePng("second.png", 120, 80);
+    auto toggle = engine::ToggleButton::create("first.png", "second.png");
+    toggle->setPosition({300, 300});
+    scene->addChild(toggle);
+    std::vector<int> reported;
+    toggle->addToggleListener(
+        [&reported](engine::ToggleButton*, int index) { reported.push_back(index); });
+    tap({300, 300});
+    EXPECT_EQ(toggle->getSelectedIndex(), 1);
+    EXPECT_EQ(toggle->getTextureFile(), "second.png");
+    tap({300, 300});
+    EXPECT_EQ(toggle->getTextureFile(), "first.png");
+    // A touch let go elsewhere, and a change from code, report nothing.
+    events().touchBegan(40, {300, 300});
+    events().touchEnded(40, {900, 900});
+    toggle->setSelectedIndex(1);
+    EXPECT_EQ(reported, (std::vector<int>{1, 0}));
+    EXPECT_EQ(toggle->getSelectedIndex(), 1);
+}

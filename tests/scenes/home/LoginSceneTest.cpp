@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "net/AdvertisingData.h"
+#include "scenes/games/GameHome.h"
 #include "scenes/home/LoginScene.h"
 #include "scenes/home/PlaceholderScene.h"
 #include "scenes/learn/CheckPointScene.h"
@@ -361,7 +362,7 @@ TEST_F(HomeTest, MenuOpensItsScenes) {
         {"start_button", ""},
         {"test_button", ""},
         {"testpaper_button", "试卷练习"},
-        {"game_button", "趣味游戏"},
+        {"game_button", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -380,6 +381,8 @@ TEST_F(HomeTest, MenuOpensItsScenes) {
             EXPECT_NE(RunningLayer<LoginScene>(stage), nullptr);
         } else if (std::string(c.button) == "test_button") {
             EXPECT_NE(RunningLayer<TestHomeScene>(stage), nullptr);
+        } else if (std::string(c.button) == "game_button") {
+            EXPECT_NE(RunningLayer<GameHome>(stage), nullptr);
         } else {
             EXPECT_NE(RunningLayer<CheckPointScene>(stage), nullptr);
         }

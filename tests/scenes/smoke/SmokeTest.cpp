@@ -12,7 +12,7 @@
 namespace {
 
 // Classes under scenes/ that are not scenes of their own (bases mixed into scenes).
-const std::set<std::string> kNotScenes = {"LoginLayer", "TestRunLayer"};
+const std::set<std::string> kNotScenes = {"LoginLayer", "TestRunLayer", "CBallonLayer", "CDsLayer"};
 
 struct WindowSize {
     int width;
