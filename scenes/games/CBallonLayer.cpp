@@ -15,6 +15,7 @@
 #include "engine/io/AudioPlayer.h"
 #include "scenes/games/CBallonSprite.h"
 #include "scenes/games/GameArt.h"
+#include "scenes/games/GameFlow.h"
 
 namespace {
 
@@ -23,21 +24,13 @@ constexpr int kShortWordChars = 13;
 constexpr std::size_t kBreakAfterBytes = 12;
 constexpr std::size_t kMaxWordBytes = 510;
 constexpr float kWrapWidth = 160;
+// The share of the balloon's width a word may take, and the smallest size it is set in.
+constexpr float kWordRoom = 0.86f;
+constexpr float kSmallestWordSize = 24;
 constexpr float kEffectStartScale = 0.3f;
 constexpr int kEffectDepth = 5;
 constexpr int kMaxSpeedChange = 3;
 constexpr char kSparkles[] = "xingxing.plist";
-
-// Characters, not bytes: a word of letters is as long in both.
-std::size_t characters(const std::string& text) {
-    std::size_t n = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) {
-            ++n;
-        }
-    }
-    return n;
-}
 
 }  // namespace
 
@@ -101,13 +94,19 @@ void CBallonLayer::AddBallon(int column) {
     const std::size_t index = static_cast<std::size_t>(column - 1);
     const std::string word = index < ballonWords.size() ? ballonWords[index].word : std::string();
     std::shared_ptr<engine::Label> text;
-    if (characters(word) < kShortWordChars) {
+    if (GameFlow::Characters(word) < kShortWordChars) {
         text = engine::Label::createWithTTF(word, kFont, pad ? 45.0f : 35.0f);
     } else {
         text = engine::Label::createWithTTF(ResetBallonText(word), kFont, pad ? 35.0f : 30.0f,
                                             {kWrapWidth, 0}, engine::TextHAlignment::Center);
     }
     text->setTextColor({0, 0, 0, 255});
+    // A long word is set smaller until it fits across the balloon.
+    const float room = h.width * kWordRoom;
+    for (float size = text->getFontSize();
+         size > kSmallestWordSize && text->getContentSize().width > room; size -= 2) {
+        text->setFontSize(size - 2);
+    }
     text->setName("ballon_word");
     text->setPosition(0, h.height / 5);
     ballon->addChild(text);

@@ -18,8 +18,8 @@
 #include "scenes/SceneHolding.h"
 #include "scenes/games/CBallonLayer.h"
 #include "scenes/games/GameArt.h"
+#include "scenes/games/GameFlow.h"
 #include "scenes/games/GameStartSequence.h"
-#include "scenes/games/GameUnitCheckPointScene.h"
 #include "share/ShareSdk.h"
 
 namespace {
@@ -39,27 +39,6 @@ constexpr float kSmallTitleSize = 45;
 constexpr float kSmallestTitleSize = 30;
 // The height a wrapped meaning may take in the title box.
 constexpr float kTitleRoom = 150;
-
-std::size_t characters(const std::string& text) {
-    std::size_t n = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) {
-            ++n;
-        }
-    }
-    return n;
-}
-
-// The first entry of `pool` whose example translation occurs in `meaning` goes: near
-// repeats of a word (the same example) are never on screen together.
-void removeSimilar(std::vector<SWord>& pool, const std::string& meaning) {
-    auto it = std::find_if(pool.begin(), pool.end(), [&meaning](const SWord& w) {
-        return meaning.find(w.exampleMeaning) != std::string::npos;
-    });
-    if (it != pool.end()) {
-        pool.erase(it);
-    }
-}
 
 std::string utf8Prefix(const std::string& text, std::size_t bytes) {
     if (text.size() <= bytes) {
@@ -263,14 +242,7 @@ void GameScene::GetAllGameData() {
 }
 
 void GameScene::SetWordListGameData() {
-    roundWords.clear();
-    std::vector<SWord> pool = allWords;
-    for (std::size_t n = 0; n < allWords.size() && !pool.empty(); ++n) {
-        const SWord drawn =
-            pool[static_cast<std::size_t>(engine::randomInt(0, static_cast<int>(pool.size()) - 1))];
-        roundWords.push_back(drawn);
-        removeSimilar(pool, drawn.exampleMeaning);
-    }
+    roundWords = GameFlow::DrawRounds(allWords);
 }
 
 std::vector<SWord> GameScene::fillerWords() const {
@@ -323,7 +295,7 @@ void GameScene::SetChsWordListGameData() {
         return;
     }
     std::vector<SWord> pool = roundWords;
-    removeSimilar(pool, asked->exampleMeaning);
+    GameFlow::RemoveSimilar(pool, asked->exampleMeaning);
     std::vector<SWord> spare = fillers_;
     std::vector<SWord> decoys;
     while (static_cast<int>(decoys.size()) < CBallonLayer::kBallons - 1) {
@@ -335,9 +307,9 @@ void GameScene::SetChsWordListGameData() {
             from[static_cast<std::size_t>(engine::randomInt(0, static_cast<int>(from.size()) - 1))];
         decoys.push_back(drawn);
         if (&from == &pool) {
-            removeSimilar(pool, drawn.exampleMeaning);
+            GameFlow::RemoveSimilar(pool, drawn.exampleMeaning);
         } else {
-            removeSimilar(spare, drawn.exampleMeaning);
+            GameFlow::RemoveSimilar(spare, drawn.exampleMeaning);
         }
     }
     const int count = static_cast<int>(decoys.size()) + 1;
@@ -424,7 +396,7 @@ void GameScene::SetTitleBottomText(const std::string& text) {
         smallTitle_->setVisible(false);
         return;
     }
-    const bool large = characters(text) < kLargeTitleChars;
+    const bool large = GameFlow::Characters(text) < kLargeTitleChars;
     if (large) {
         largeTitle_->setString(text);
     } else {
@@ -625,18 +597,7 @@ void GameScene::OnGameNext() {
 }
 
 void GameScene::OnGameBack() {
-    engine::audio().stopMusic();
-    engine::audio().stopAllEffects();
-    auto& director = engine::Director::instance();
-    if (origin == 2) {
-        director.popScene();
-        return;
-    }
-    if (auto scene = GameUnitCheckPointScene::createScene()) {
-        // The game home and the map under the game are never shown again.
-        director.popToRootScene();
-        director.replaceScene(std::move(scene));
-    }
+    GameFlow::Leave(origin);
 }
 
 void GameScene::OnGameShare() {
@@ -644,10 +605,7 @@ void GameScene::OnGameShare() {
 }
 
 void GameScene::UpdateShare(float /*dt*/) {
-    ShareSdk* share = GetShare();
-    if (share->getShareState() != 0) {
-        share->setShareState(0);
-    }
+    GameFlow::PollShare();
 }
 
 void GameScene::PauseCallback(bool paused) {
@@ -661,11 +619,7 @@ void GameScene::MenuVisible(bool visible) {
 }
 
 void GameScene::MenuSoundCb(bool musicOff) {
-    if (musicOff) {
-        engine::audio().stopMusic();
-    } else {
-        engine::audio().playMusic(backgroundMusic, true);
-    }
+    GameFlow::SetMusic(musicOff, backgroundMusic);
 }
 
 void GameScene::LoadKeyReturnEvent(int keyCode) {

@@ -10,6 +10,9 @@
 #include "engine/ui/ToggleButton.h"
 #include "scenes/games/CBallonLayer.h"
 #include "scenes/games/CBallonSprite.h"
+#include "scenes/games/CDsLayer.h"
+#include "scenes/games/CDsSprite.h"
+#include "scenes/games/DadsGameScene.h"
 #include "scenes/games/GameHome.h"
 #include "scenes/games/GameResultWindow.h"
 #include "scenes/games/GameScene.h"
@@ -30,6 +33,10 @@ void play(float seconds, const std::function<bool()>& until = nullptr) {
         }
         director.drawScene(kFrame);
     }
+}
+
+engine::Vec2 CentreOf(const engine::Rect& box) {
+    return {box.midX(), box.midY()};
 }
 
 void touch(engine::Vec2 at) {
@@ -90,6 +97,48 @@ void registerBalloonStates(engine::SceneRegistry& registry) {
     });
 }
 
+// Whacks the right mole (or a wrong one) of every word until the result window shows.
+void playMoles(DadsGameScene& game, bool right) {
+    play(GameStartSequence::kSeconds + 0.2f);
+    for (int guard = 0; guard < 100 && !game.resultWindow().isVisible(); ++guard) {
+        play(CDsLayer::kRiseSeconds + 0.1f);
+        CDsLayer* layer = game.getDsLayer();
+        const int count = static_cast<int>(layer->moles.size());
+        if (count > 0) {
+            const int index = right ? layer->rightIndex : (layer->rightIndex + 1) % count;
+            touch(CentreOf(layer->moles[static_cast<std::size_t>(index)]->getBoundingBox()));
+        }
+        play(2.0f, [&game] { return game.resultWindow().isVisible(); });
+    }
+}
+
+void registerMoleStates(engine::SceneRegistry& registry) {
+    registry.add("DadsGameScene", [] {
+        openFirstUnit();
+        return DadsGameScene::createScene();
+    });
+    registry.addState("DadsGameScene", "playing",
+                      [](engine::Scene&) { play(GameStartSequence::kSeconds + 1.2f); });
+    registry.addState("DadsGameScene", "paused", [](engine::Scene& scene) {
+        play(GameStartSequence::kSeconds + 1.2f);
+        if (DadsGameScene* game = DadsGameScene::fromScene(scene)) {
+            if (auto* toggle = game->pauseMenu().pauseToggle()) {
+                touch(CentreOf(toggle->getWorldBoundingBox()));
+            }
+        }
+    });
+    registry.addState("DadsGameScene", "won", [](engine::Scene& scene) {
+        if (DadsGameScene* game = DadsGameScene::fromScene(scene)) {
+            playMoles(*game, true);
+        }
+    });
+    registry.addState("DadsGameScene", "lost", [](engine::Scene& scene) {
+        if (DadsGameScene* game = DadsGameScene::fromScene(scene)) {
+            playMoles(*game, false);
+        }
+    });
+}
+
 }  // namespace
 
 void RegisterGameScenes() {
@@ -97,4 +146,5 @@ void RegisterGameScenes() {
     registry.add("GameHome", [] { return GameHome::createScene(); });
     registry.add("GameUnitCheckPointScene", [] { return GameUnitCheckPointScene::createScene(); });
     registerBalloonStates(registry);
+    registerMoleStates(registry);
 }

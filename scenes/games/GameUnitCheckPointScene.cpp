@@ -3,9 +3,9 @@
 #include "data/SQLData.h"
 #include "engine/core/Scene.h"
 #include "scenes/SceneHolding.h"
+#include "scenes/games/DadsGameScene.h"
 #include "scenes/games/GameHome.h"
 #include "scenes/games/GameScene.h"
-#include "scenes/home/PlaceholderScene.h"
 
 GameUnitCheckPointScene::GameUnitCheckPointScene() : UnitMap(family()) {}
 
@@ -21,7 +21,7 @@ UnitMapFamily GameUnitCheckPointScene::family() {
 
 std::shared_ptr<engine::Scene> GameUnitCheckPointScene::StartGame() {
     if (GetSQLData()->selectedGame == 1) {
-        return PlaceholderScene::createScene("打地鼠");
+        return DadsGameScene::createScene();
     }
     return GameScene::createScene();
 }

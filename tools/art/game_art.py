@@ -147,8 +147,10 @@ def _shared_windows(pic, icon, folder, accent):
     _round(pic, icon, folder + "GamePause", 140, accent, _pause_icon)
     _round(pic, icon, folder + "GameOn", 140, "green", _play_icon)
     _round(pic, icon, folder + "Gameback", 140, "blue", "back")
+    # Past the edges, so that a rendering at a size that is not a whole number of pixels
+    # still has no half-clear border to stretch over the screen.
     d = Doc(32, 32)
-    d.add(rrect(0, 0, 32, 32, 0, "#1D2B3A", extra='opacity="0.55"'))
+    d.add(rrect(-4, -4, 40, 40, 0, "#1D2B3A", extra='opacity="0.55"'))
     pic(folder + "MenuBan", d)
     d = Doc(900, 560)
     _panel(d, 900, 560, "暂停一下", accent)
@@ -186,29 +188,36 @@ def _shared_windows(pic, icon, folder, accent):
 
 
 def _hole_parts(pic):
+    """A hole on a little green hill. The program puts the back piece at (x, y + its h / 4),
+    the hole at (x, y) and the front piece at (x, y - 0.75 x the back piece's h), with a
+    risen mole centred on y: the opening is drawn 90 px under y so that the mole stands in
+    it with its belly (and letters) in sight, and the front piece reaches far enough down to
+    hide a sunk mole."""
     a = 380
-    # The back rim of the hole.
-    d = Doc(a, 120)
-    d.add(ellipse(a / 2, 78, a * 0.46, 40, "#B7793F", OUTLINE, 5))
-    d.add(ellipse(a / 2, 70, a * 0.4, 26, "#C98A4E"))
+    # Back: the far rim of the opening, an earth arch over it (picture spans y-50..y+150).
+    d = Doc(a, 200)
+    d.add(ellipse(a / 2, 200, a * 0.46, 30, "#9C6534", OUTLINE, 5))
     pic("DadsGame/HoldUp", d)
-    d = Doc(a, 130)
-    d.add(ellipse(a / 2, 65, a * 0.44, 52, "#3B2414", OUTLINE, 5))
-    d.add(ellipse(a / 2, 72, a * 0.36, 36, "#24140A"))
+    # The opening (picture spans y-130..y+130; its centre line at y-90).
+    d = Doc(a, 260)
+    d.add(ellipse(a / 2, 220, a * 0.43, 40, "#5A3A1E", OUTLINE, 5))
+    d.add(ellipse(a / 2, 226, a * 0.36, 28, "#2E1B0E"))
     pic("DadsGame/Hold", d)
-    # The front lip and the earth under it, tall enough to hide a sunk mole; transparent above
-    # the lip so a risen mole shows whole.
-    for n, grass in ((1, "#6FCB38"), (2, "#5DB82A")):
+    # Front: the near lip of the opening and the hill under it (picture spans y-350..y+50;
+    # the lip at y-90, 140 px from its top; clear above it).
+    for n, top, bottom in ((1, "#A5E070", "#7CCB45"), (2, "#A5E070", "#86D150")):
         d = Doc(a, 400)
-        d.add(path(f"M{f(a * 0.04)} 112 Q{f(a / 2)} 196 {f(a * 0.96)} 112 L{f(a)} 400 L0 400 Z",
-                   d.linear([(0, "#9C6534"), (0.3, "#7C4A22"), (1, "#7C4A22", 0)]), None))
-        d.add(path(f"M{f(a * 0.04)} 112 Q{f(a / 2)} 196 {f(a * 0.96)} 112", "none", OUTLINE, 6))
-        d.add(path(f"M{f(a * 0.06)} 118 Q{f(a / 2)} 190 {f(a * 0.94)} 118 L{f(a * 0.94)} 150 "
-                   f"Q{f(a / 2)} 226 {f(a * 0.06)} 150 Z", grass, OUTLINE, 4))
-        for k in range(7):
-            x = a * (0.1 + 0.13 * k)
-            y = 140 + 38 * math.sin(math.pi * (0.1 + 0.13 * k))
-            d.add(path(f"M{f(x - 12)} {f(y + 14)} L{f(x)} {f(y - 22)} L{f(x + 12)} {f(y + 14)} Z", grass, OUTLINE, 3))
+        hill = (f"M{f(a * 0.07)} 140 Q{f(a / 2)} 196 {f(a * 0.93)} 140 "
+                f"Q{f(a * 0.99)} 150 {f(a)} 210 L{f(a)} 400 L0 400 L0 210 Q{f(a * 0.01)} 150 {f(a * 0.07)} 140 Z")
+        d.add(path(hill, d.linear([(0, top), (0.8, bottom), (1, bottom, 0)])))
+        d.add(path(f"M{f(a * 0.07)} 140 Q{f(a / 2)} 196 {f(a * 0.93)} 140", "none", "#5A3A1E", 10))
+        d.add(path(f"M{f(a * 0.07)} 140 Q{f(a / 2)} 196 {f(a * 0.93)} 140", "none", OUTLINE, 3,
+                   extra='transform="translate(0 6)"'))
+        for k in range(6):
+            x = a * (0.14 + 0.145 * k)
+            y = 170 + 24 * math.sin(math.pi * (0.14 + 0.145 * k))
+            d.add(path(f"M{f(x - 10)} {f(y + 12)} L{f(x - 2)} {f(y - 14)} L{f(x + 4)} {f(y + 4)} L{f(x + 12)} {f(y - 10)} "
+                       f"L{f(x + 12)} {f(y + 12)} Z", "#5DB82A"))
         pic(f"DadsGame/HoldDown{n}", d)
 
 
@@ -367,15 +376,19 @@ def game_pictures(pic, icon):
                             for k in range(65)) + f" L{f(w)} {f(gh)} L0 {f(gh)} Z", "#5DB82A", OUTLINE, 4))
         d.add(rrect(0, gh * 0.4, w, gh * 0.6, 0, "#4EA322"))
         pic("DadsGame/grass", d, phone)
-    d = Doc(1300, 170)
-    d.add(rrect(8, 14, 1284, 150, 60, "#000", extra='opacity="0.15"'))
-    d.add(rrect(8, 6, 1284, 150, 60, "#FFFEF6", OUTLINE, 6))
-    d.add(path("M650 24 L650 138", "none", "#F0C98A", 5, extra='stroke-dasharray="10 8"'))
+    # The band leaves room at its right for the score panel; the program writes the word in
+    # its left half and the meaning in its right half.
+    d = Doc(840, 170)
+    d.add(rrect(8, 14, 824, 150, 60, "#000", extra='opacity="0.15"'))
+    d.add(rrect(8, 6, 824, 150, 60, "#FFFEF6", OUTLINE, 6))
+    d.add(path("M420 24 L420 138", "none", "#F0C98A", 5, extra='stroke-dasharray="10 8"'))
     pic("DadsGame/TitleBan", d)
-    d = Doc(320, 110)
-    body, (fy, fh) = candy_rect(d, 6, 6, 308, 98, "yellow", r=44)
-    d.add(body, caption(90, fy + fh / 2, "得分", 46))
-    d.add(rrect(160, fy + fh * 0.14, 148, fh * 0.72, fh * 0.36, "#FFFEF6", OUTLINE, 4))
+    # The score is written from a quarter of the panel's width right of its centre: three
+    # digits fit in the slot there.
+    d = Doc(560, 110)
+    body, (fy, fh) = candy_rect(d, 6, 6, 548, 98, "yellow", r=44)
+    d.add(body, caption(170, fy + fh / 2, "得分", 50))
+    d.add(rrect(380, fy + fh * 0.12, 174, fh * 0.76, fh * 0.38, "#FFFEF6", OUTLINE, 4))
     pic("DadsGame/GameSocreBg", d)
     _shared_windows(pic, icon, "DadsGame/", "green")
     _digits(pic, "DadsGame/ScoreNum", 45, 52, "#FFD23F", OUTLINE, specials={":": "+"}, phone_cells=(40, 46))

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/PageView.h"
+#include "scenes/games/DadsGameScene.h"
 #include "scenes/games/GameHome.h"
 #include "scenes/games/GameScene.h"
 #include "scenes/games/GameUnitCheckPointScene.h"
@@ -68,9 +69,15 @@ TEST(GameHomeTest, TheChosenGameOpensOnTheChosenUnit) {
     chooseGameAndUnit(stage, "game_button_2");
     EXPECT_EQ(GetSQLData()->selectedGame, 1);
     EXPECT_EQ(GetSQLData()->currentUnitIndex, 0);
-    EXPECT_EQ(RunningLayer<GameScene>(stage), nullptr);
-    // A new game home, then the balloon game.
-    ASSERT_NE(openGameHome(stage), nullptr);
+    EXPECT_NE(RunningLayer<DadsGameScene>(stage), nullptr);
+    // Back from the game to a new map, back again to a new game home, then the balloon game.
+    stage.pressBack();
+    stage.frame();
+    ASSERT_NE(RunningLayer<GameUnitCheckPointScene>(stage), nullptr);
+    stage.pressBack();
+    stage.frame();
+    ASSERT_NE(RunningLayer<GameHome>(stage), nullptr);
+    stage.advance(1.1);
     chooseGameAndUnit(stage, "game_button_1");
     EXPECT_EQ(GetSQLData()->selectedGame, 0);
     EXPECT_NE(RunningLayer<GameScene>(stage), nullptr);
