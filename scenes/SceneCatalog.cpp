@@ -5,6 +5,9 @@
 #include "scenes/account/AccountScenes.h"
 #include "scenes/account/LoginLayer.h"
 #include "scenes/account/UserScene.h"
+#include "scenes/games/DadsGameScene.h"
+#include "scenes/games/GameHome.h"
+#include "scenes/games/GameScene.h"
 #include "scenes/games/GameScenes.h"
 #include "scenes/home/AboutScene.h"
 #include "scenes/home/BookManageScene.h"
@@ -47,5 +50,9 @@ std::vector<NamedScreenTable> ScreenTables() {
         {"TestHearingCheckPointScene", &UnitMap::screenTable()},
         {"TestUnitScene", &TestUnitScene::screenTable()},
         {"TestHearingScene", &TestHearingScene::screenTable()},
+        {"GameHome", &GameHome::screenTable()},
+        {"GameUnitCheckPointScene", &UnitMap::screenTable()},
+        {"GameScene", &GameScene::screenTable()},
+        {"DadsGameScene", &DadsGameScene::screenTable()},
     };
 }

@@ -51,6 +51,11 @@ void fitText(engine::Label* label, const std::string& text, float size, float wi
 
 }  // namespace
 
+const ScreenTable& DadsGameScene::screenTable() {
+    static const ScreenTable table("DadsGameScene", {});
+    return table;
+}
+
 std::shared_ptr<engine::Scene> DadsGameScene::createScene() {
     return sceneHolding(create());
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/ScreenTable.h"
 #include "data/SWord.h"
 #include "engine/core/Node.h"
 #include "scenes/games/GameBestScores.h"
@@ -34,6 +35,8 @@ class DadsGameScene : public engine::Node {
     static constexpr float kEndWaitSeconds = 0.5f;
 
     static std::shared_ptr<engine::Scene> createScene();
+    // No layout: the game builds its screen in code.
+    static const ScreenTable& screenTable();
     static std::shared_ptr<DadsGameScene> create();
     static DadsGameScene* fromScene(engine::Scene& scene);
 

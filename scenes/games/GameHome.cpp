@@ -9,7 +9,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/PageView.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/games/GameUnitCheckPointScene.h"
@@ -47,6 +46,17 @@ void hide(engine::Node* node) {
 
 }  // namespace
 
+const ScreenTable& GameHome::screenTable() {
+    using engine::Button;
+    static const ScreenTable table(
+        "GameHome", {{kLayoutFile,
+                      kLayoutZOrder,
+                      {requiredAs<Button>("return_home_button"), "upbook_button",
+                       "upbook_select_Image", "downbook_button", "downbook_select_image",
+                       requiredAs<engine::PageView>("pageview_checkpoint")}}});
+    return table;
+}
+
 std::shared_ptr<engine::Scene> GameHome::createScene() {
     return sceneHolding(create());
 }
@@ -75,35 +85,25 @@ bool GameHome::init() {
         return false;
     }
 
-    auto root = engine::LayoutReader::load(kLayoutFile);
-    if (!root) {
+    if (!messageBoxesComplete() || !screens_.load(screenTable(), *this)) {
         return false;
     }
-    engine::Widget* layout = root.get();
-    addChild(std::move(root), kLayoutZOrder);
-
-    if (auto* back = engine::Widget::requireWidgetAs<engine::Button>(layout, "return_home_button",
-                                                                     kLayoutFile)) {
-        back->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
+    screens_.get<engine::Button>(0, "return_home_button")
+        ->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
             ReturnHomeButtonEvent(sender, type);
         });
-    }
     // The unit maps' layout, under the game home's own title.
-    if (auto* title =
-            engine::Widget::findWidgetAs<engine::ImageView>(layout, "checkpoint_title_image")) {
+    if (auto* title = screens_.get<engine::ImageView>(0, "checkpoint_title_image")) {
         title->loadTexture(kTitleImage);
     }
     // The games are the same for both volumes: no volume tabs here.
     for (const char* name :
          {"upbook_button", "upbook_select_Image", "downbook_button", "downbook_select_image"}) {
-        hide(engine::Widget::requireWidget(layout, name, kLayoutFile));
+        hide(screens_.get(0, name));
     }
-    pageView_ = engine::Widget::requireWidgetAs<engine::PageView>(layout, "pageview_checkpoint",
-                                                                  kLayoutFile);
-    if (pageView_) {
-        pageView_->addEventListener(
-            [this](engine::PageView* sender, int type) { pageViewEvent(sender, type); });
-    }
+    pageView_ = screens_.get<engine::PageView>(0, "pageview_checkpoint");
+    pageView_->addEventListener(
+        [this](engine::PageView* sender, int type) { pageViewEvent(sender, type); });
 
     auto overlay = engine::ImageView::create(kOverlayImage);
     overlay->setName("loading_overlay");

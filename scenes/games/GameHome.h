@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/ScreenTable.h"
 #include "engine/ui/Widget.h"
 #include "scenes/account/LoginLayer.h"
 #include "scenes/learn/PageViewPoints.h"
@@ -28,6 +29,8 @@ class GameHome : public LoginLayer {
 
     static std::shared_ptr<engine::Scene> createScene();
     static std::shared_ptr<GameHome> create();
+    // The unit maps' layout, with the widgets the game home uses of it.
+    static const ScreenTable& screenTable();
 
     bool init() override;
 
@@ -65,6 +68,7 @@ class GameHome : public LoginLayer {
     SQLData* data_ = nullptr;
     std::vector<std::string> gameImages_;
     PageViewPoints points_;
+    Screens screens_;
     engine::PageView* pageView_ = nullptr;
     engine::ImageView* overlay_ = nullptr;
 };

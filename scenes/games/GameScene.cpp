@@ -53,6 +53,11 @@ std::string utf8Prefix(const std::string& text, std::size_t bytes) {
 
 }  // namespace
 
+const ScreenTable& GameScene::screenTable() {
+    static const ScreenTable table("GameScene", {});
+    return table;
+}
+
 std::shared_ptr<engine::Scene> GameScene::createScene() {
     return sceneHolding(create());
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/ScreenTable.h"
 #include "data/SWord.h"
 #include "engine/core/Node.h"
 #include "scenes/games/GameBestScores.h"
@@ -37,6 +38,8 @@ class GameScene : public engine::Node {
     static constexpr float kEndWaitSeconds = 1;
 
     static std::shared_ptr<engine::Scene> createScene();
+    // No layout: the game builds its screen in code.
+    static const ScreenTable& screenTable();
     static std::shared_ptr<GameScene> create();
     // The game on the scene, or null.
     static GameScene* fromScene(engine::Scene& scene);

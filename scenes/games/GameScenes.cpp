@@ -1,6 +1,9 @@
 #include "scenes/games/GameScenes.h"
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
@@ -51,6 +54,23 @@ void openFirstUnit() {
     }
 }
 
+// A game played to its end on the first `words` words of the unit: a whole game in a few
+// seconds of play. The unit is whole again afterwards.
+constexpr std::size_t kShortUnit = 4;
+
+void onShortUnit(std::size_t words, const std::function<std::shared_ptr<engine::Scene>()>& create,
+                 const std::function<void(engine::Scene&)>& playThrough) {
+    openFirstUnit();
+    SQLData* data = GetSQLData();
+    const std::vector<SWord> whole = data->currentWords;
+    data->currentWords.resize(std::min(words, whole.size()));
+    auto scene = create();
+    engine::Director::instance().replaceScene(scene);
+    play(kFrame);
+    playThrough(*scene);
+    data->currentWords = whole;
+}
+
 // Pops the right balloon (or a wrong one) of every round until the result window shows.
 void playBalloons(GameScene& game, bool right) {
     play(GameStartSequence::kSeconds + 0.2f);
@@ -85,10 +105,14 @@ void registerBalloonStates(engine::SceneRegistry& registry) {
             }
         }
     });
-    registry.addState("GameScene", "won", [](engine::Scene& scene) {
-        if (GameScene* game = GameScene::fromScene(scene)) {
-            playBalloons(*game, true);
-        }
+    registry.addState("GameScene", "won", [](engine::Scene&) {
+        onShortUnit(
+            kShortUnit, [] { return GameScene::createScene(); },
+            [](engine::Scene& scene) {
+                if (GameScene* game = GameScene::fromScene(scene)) {
+                    playBalloons(*game, true);
+                }
+            });
     });
     registry.addState("GameScene", "lost", [](engine::Scene& scene) {
         if (GameScene* game = GameScene::fromScene(scene)) {
@@ -101,14 +125,15 @@ void registerBalloonStates(engine::SceneRegistry& registry) {
 void playMoles(DadsGameScene& game, bool right) {
     play(GameStartSequence::kSeconds + 0.2f);
     for (int guard = 0; guard < 100 && !game.resultWindow().isVisible(); ++guard) {
-        play(CDsLayer::kRiseSeconds + 0.1f);
         CDsLayer* layer = game.getDsLayer();
+        play(CDsLayer::kRiseSeconds + 0.5f,
+             [layer, &game] { return layer->molesUp || game.resultWindow().isVisible(); });
         const int count = static_cast<int>(layer->moles.size());
         if (count > 0) {
             const int index = right ? layer->rightIndex : (layer->rightIndex + 1) % count;
             touch(CentreOf(layer->moles[static_cast<std::size_t>(index)]->getBoundingBox()));
         }
-        play(2.0f, [&game] { return game.resultWindow().isVisible(); });
+        play(1.2f, [&game] { return game.resultWindow().isVisible(); });
     }
 }
 
@@ -127,15 +152,24 @@ void registerMoleStates(engine::SceneRegistry& registry) {
             }
         }
     });
-    registry.addState("DadsGameScene", "won", [](engine::Scene& scene) {
-        if (DadsGameScene* game = DadsGameScene::fromScene(scene)) {
-            playMoles(*game, true);
-        }
+    // Eight right whacks give three stars.
+    registry.addState("DadsGameScene", "won", [](engine::Scene&) {
+        onShortUnit(
+            8, [] { return DadsGameScene::createScene(); },
+            [](engine::Scene& scene) {
+                if (DadsGameScene* game = DadsGameScene::fromScene(scene)) {
+                    playMoles(*game, true);
+                }
+            });
     });
-    registry.addState("DadsGameScene", "lost", [](engine::Scene& scene) {
-        if (DadsGameScene* game = DadsGameScene::fromScene(scene)) {
-            playMoles(*game, false);
-        }
+    registry.addState("DadsGameScene", "lost", [](engine::Scene&) {
+        onShortUnit(
+            kShortUnit, [] { return DadsGameScene::createScene(); },
+            [](engine::Scene& scene) {
+                if (DadsGameScene* game = DadsGameScene::fromScene(scene)) {
+                    playMoles(*game, false);
+                }
+            });
     });
 }
 
