@@ -10,6 +10,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/PageView.h"
+#include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/games/GameUnitCheckPointScene.h"
 #include "scenes/home/LoginScene.h"
@@ -33,10 +34,6 @@ constexpr int kMaxPages = 6;
 constexpr char kUpdateDataKey[] = "GameHome::UpdateData";
 // The login layer keeps a once-a-second timer of its own; this one must not replace it.
 constexpr char kTimingKey[] = "GameHome::UpdateTimingTime";
-
-bool isEnded(engine::TouchEventType type) {
-    return type == engine::TouchEventType::Ended;
-}
 
 void hide(engine::Node* node) {
     if (node) {
@@ -209,10 +206,9 @@ void GameHome::CheckPointSelectEvent2(engine::Widget* /*sender*/, engine::TouchE
 }
 
 void GameHome::openGameAt(int slot, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     const int page = pageView_ ? static_cast<int>(pageView_->getCurrentPageIndex()) : 0;
     const int index = page * kGamesPerPage + slot;
     if (index < 0 || index >= static_cast<int>(gameImages_.size())) {
@@ -229,10 +225,9 @@ void GameHome::OpenGame(const std::string& imageName) {
 }
 
 void GameHome::ReturnHomeButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     leave();
 }
 
@@ -249,9 +244,8 @@ void GameHome::leave() {
 }
 
 void GameHome::offMessageBoxButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     AllCloseMessageBox();
 }

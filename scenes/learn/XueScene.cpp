@@ -26,6 +26,8 @@
 #include "net/ServiceRequest.h"
 #include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
+#include "scenes/games/DadsGameScene.h"
+#include "scenes/games/GameScene.h"
 #include "scenes/home/PlaceholderScene.h"
 #include "scenes/learn/CheckPointScene.h"
 #include "scenes/learn/NewWordScene.h"
@@ -910,15 +912,29 @@ void XueScene::HearingButtonEvent(Widget* /*sender*/, TouchEventType type) {
     }
 }
 
+namespace {
+
+// A game on the unit just learnt, pushed over the learning scene; it pops itself on leaving.
+template <class Game>
+void pushGame(SQLData& data) {
+    data.OpenUnitXue(data.currentUnitIndex);
+    if (auto game = Game::create()) {
+        game->origin = 2;
+        engine::Director::instance().pushScene(sceneHolding(game));
+    }
+}
+
+}  // namespace
+
 void XueScene::DQQButtonEvent(Widget* /*sender*/, TouchEventType type) {
     if (clickOnRelease(type)) {
-        pushPlaceholder("打气球");
+        pushGame<GameScene>(*data_);
     }
 }
 
 void XueScene::DDSButtonEvent(Widget* /*sender*/, TouchEventType type) {
     if (clickOnRelease(type)) {
-        pushPlaceholder("打地鼠");
+        pushGame<DadsGameScene>(*data_);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "scenes/games/GameScene.h"
 #include "scenes/games/GameUnitCheckPointScene.h"
 #include "scenes/home/LoginScene.h"
+#include "scenes/learn/XueScene.h"
 #include "support/SceneStage.h"
 #include "tests/support/RunningLayer.h"
 
@@ -100,4 +101,38 @@ TEST(GameHomeTest, BackLeadsToNewScenesWithoutPilingThemUp) {
     stage.pressBack();
     stage.frame();
     EXPECT_NE(RunningLayer<LoginScene>(stage), nullptr);
+}
+
+TEST(GameHomeTest, TheLearningResultPanelOpensBothGamesWhichPopBackToIt) {
+    struct Case {
+        const char* button;
+        bool mole;
+    };
+    for (Case c : {Case{"dqq_button", false}, Case{"dds_button", true}}) {
+        SCOPED_TRACE(c.button);
+        SceneStage stage;
+        GetSQLData()->OpenUnitXue(1);
+        stage.run(XueScene::createScene());
+        XueScene* xue = RunningLayer<XueScene>(stage);
+        ASSERT_NE(xue, nullptr);
+        xue->HttpAddXueScore();
+        stage.frame();
+        ASSERT_TRUE(stage.tap(c.button));
+        stage.frame();
+        ASSERT_EQ(engine::Director::instance().getSceneCount(), 2u);
+        if (c.mole) {
+            DadsGameScene* game = RunningLayer<DadsGameScene>(stage);
+            ASSERT_NE(game, nullptr);
+            EXPECT_EQ(game->origin, 2);
+        } else {
+            GameScene* game = RunningLayer<GameScene>(stage);
+            ASSERT_NE(game, nullptr);
+            EXPECT_EQ(game->origin, 2);
+        }
+        EXPECT_EQ(GetSQLData()->currentUnitIndex, 1);
+        stage.advance(GameStartSequence::kSeconds + 0.1);
+        ASSERT_TRUE(stage.tap("game_back_picture"));
+        stage.frame();
+        EXPECT_EQ(RunningLayer<XueScene>(stage), xue);
+    }
 }
