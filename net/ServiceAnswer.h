@@ -25,6 +25,7 @@ enum class ServiceOutcome {
     NoBoundMobile,     // find-password check: no 11-character bound number
     Unreadable,        // a JSON answer that is not accepted
     Ignored,           // nothing further happens
+    SessionRefused,    // a private request's renewed login was refused: log in again
 };
 
 // One answer as the sending scene sees it, with the fixed texts to show for it.

@@ -20,6 +20,9 @@ inline constexpr const char* kEnterSmsCode = "请输入手机验证码";
 inline constexpr const char* kFeedbackTaken = "意见提交成功，谢谢您的反馈！";
 inline constexpr const char* kFeedbackFailed = "提交失败，请稍后重试！";
 inline constexpr const char* kListUnreadable = "数据加载失败！";
+// A private request's unseen login was refused: the password taken offline is no longer
+// the account's.
+inline constexpr const char* kSessionRefused = "登录已失效，请重新登录！";
 // The application's name as the service knows it.
 inline constexpr const char* kAppName = "Veltaro少儿英语";
 }  // namespace service_messages

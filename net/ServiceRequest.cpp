@@ -11,6 +11,7 @@
 #include "net/AccountInfo.h"
 #include "net/RequestCatalogue.h"
 #include "net/ServiceEndpoints.h"
+#include "net/ServiceMessages.h"
 
 namespace {
 
@@ -23,6 +24,23 @@ bool keepsToken(RequestKind kind) {
         case RequestKind::Register:
         case RequestKind::IsBindQQ:
         case RequestKind::ChangePassword:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The private requests that need the session token. One sent without a token while an
+// account is logged in (a login made while the service could not be reached) logs in first,
+// unseen, so the service does not refuse it for want of a session.
+bool needsSession(RequestKind kind) {
+    switch (kind) {
+        case RequestKind::ChangePassword:
+        case RequestKind::ModifyUserMobile:
+        case RequestKind::OperBeiScore:
+        case RequestKind::GetTestList:
+        case RequestKind::SaveTested:
+        case RequestKind::UpdateMobileCode:
             return true;
         default:
             return false;
@@ -42,6 +60,8 @@ struct ServiceRequest::State {
     int attempts = 0;
     bool inFlight = false;
     bool refusalPending = false;
+    // The unseen login that renews a missing session before this request is formed.
+    std::unique_ptr<ServiceRequest> session;
 
     ~State() {
         if (refusalPending && engine::Director::exists()) {
@@ -49,11 +69,63 @@ struct ServiceRequest::State {
         }
     }
 
+    void form(const RequestValues& values);
+    bool renewSessionThenSend(const RequestValues& values, const std::weak_ptr<State>& self);
+    void sessionAnswered(const ServiceAnswer& login, const RequestValues& values,
+                         const std::string& name, const std::weak_ptr<State>& self);
     bool transmit(const std::weak_ptr<State>& self);
     void onResponse(engine::HttpResponse& response, const std::weak_ptr<State>& self);
     void finish(ServiceAnswer answer);
     void reportRefusal(const std::weak_ptr<State>& self);
 };
+
+void ServiceRequest::State::form(const RequestValues& values) {
+    const std::string token = account ? account->token : std::string();
+    url = FormRequestUrl(kind, values, token, GetTime(), GetServiceEndpoints());
+    attempts = 0;
+    budget = policy.attempts;
+}
+
+bool ServiceRequest::State::renewSessionThenSend(const RequestValues& values,
+                                                 const std::weak_ptr<State>& self) {
+    const std::string name = account->userName;
+    // No account record on the login itself: its token is taken only while the same
+    // account is still the one logged in.
+    session = std::make_unique<ServiceRequest>(
+        RequestKind::Login,
+        [self, values, name](const ServiceAnswer& login) {
+            if (auto state = self.lock()) {
+                state->sessionAnswered(login, values, name, self);
+            }
+        },
+        request->target());
+    inFlight = true;
+    return session->send({.userName = name, .password = account->password});
+}
+
+void ServiceRequest::State::sessionAnswered(const ServiceAnswer& login, const RequestValues& values,
+                                            const std::string& name,
+                                            const std::weak_ptr<State>& self) {
+    inFlight = false;
+    const bool sameAccount = account->isLoggedIn && account->userName == name;
+    if (sameAccount && login.outcome == ServiceOutcome::Success && !login.token.empty()) {
+        account->token = login.token;
+    } else if (sameAccount && login.outcome == ServiceOutcome::Rejected) {
+        // The password this device took offline no longer opens the account.
+        engine::log("service %s: session not renewed, the account was refused",
+                    RequestKindName(kind));
+        ServiceAnswer refused;
+        refused.kind = kind;
+        refused.outcome = ServiceOutcome::SessionRefused;
+        refused.message = service_messages::kSessionRefused;
+        refused.attempts = login.attempts;
+        finish(std::move(refused));
+        return;
+    }
+    // Otherwise (the service still away) the request goes as it would have gone.
+    form(values);
+    transmit(self);
+}
 
 bool ServiceRequest::State::transmit(const std::weak_ptr<State>& self) {
     if (!engine::isAllowedUrl(url, GetServiceEndpoints().allowPlainHttp)) {
@@ -159,10 +231,12 @@ ServiceRequest::ServiceRequest(RequestKind kind, Handler handler,
 ServiceRequest::~ServiceRequest() = default;
 
 bool ServiceRequest::send(const RequestValues& values) {
-    const std::string token = state_->account ? state_->account->token : std::string();
-    state_->url = FormRequestUrl(state_->kind, values, token, GetTime(), GetServiceEndpoints());
-    state_->attempts = 0;
-    state_->budget = state_->policy.attempts;
+    const AccountData* account = state_->account;
+    if (account && needsSession(state_->kind) && account->isLoggedIn && account->token.empty() &&
+        !account->password.empty()) {
+        return state_->renewSessionThenSend(values, state_);
+    }
+    state_->form(values);
     return state_->transmit(state_);
 }
 

@@ -846,6 +846,10 @@ void XueScene::onHttpRequestAddScore(const ServiceAnswer& answer) {
         case ServiceOutcome::GivenBefore:
             showResult(true, kPointsGivenBefore);
             return;
+        case ServiceOutcome::SessionRefused:
+            ShowMessageBox(utf82gbk(answer.message), kBlack);
+            showResult(true, kPointsFailed);
+            return;
         default:
             showResult(true, kPointsFailed);
             return;

@@ -404,6 +404,42 @@ TEST_F(ServiceRequestTest, TheSessionTokenIsKeptSentAndNeverLogged) {
     EXPECT_THAT(env.allLog(), Not(HasSubstr("password=")));
 }
 
+// Logged in while the service was away, so without a session: a private request logs in
+// unseen first instead of being refused, and says so when that login is refused.
+TEST_F(ServiceRequestTest, APrivateRequestWithoutASessionRenewsItFirst) {
+    AccountData account;
+    account.isLoggedIn = true;
+    account.userName = "tom";
+    account.password = "pw";
+    env.server.script("/interface/user", {"1;tk=" + kToken, R"({"code":1,"score":50})"});
+    const ServiceAnswer points = exchange(RequestKind::OperBeiScore, {.userName = "tom"}, &account);
+    EXPECT_EQ(points.outcome, ServiceOutcome::Success);
+    EXPECT_EQ(points.score, 50);
+    EXPECT_EQ(account.token, kToken);
+    std::vector<std::string> sent = env.server.recorded("/interface/user");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(parameter(sent[0], "action"), "login");
+    EXPECT_EQ(parameter(sent[1], "token"), kToken);
+
+    // With the session there, nothing more is asked first.
+    env.server.script("/interface/user", {R"({"code":0})"});
+    exchange(RequestKind::OperBeiScore, {.userName = "tom"}, &account);
+    EXPECT_EQ(env.server.recorded("/interface/user").size(), 3u);
+
+    // A password the service no longer takes: told, and the private request is not sent.
+    account.token.clear();
+    env.server.script("/interface/user", {"0"});
+    const ServiceAnswer refused =
+        exchange(RequestKind::OperBeiScore, {.userName = "tom"}, &account);
+    EXPECT_EQ(refused.outcome, ServiceOutcome::SessionRefused);
+    EXPECT_EQ(refused.message, msg::kSessionRefused);
+    sent = env.server.recorded("/interface/user");
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(parameter(sent[3], "action"), "login");
+    EXPECT_TRUE(account.token.empty());
+    EXPECT_THAT(env.allLog(), Not(HasSubstr(kToken)));
+}
+
 TEST_F(ServiceRequestTest, AccountInformationAppliesOnlyToTheLoggedInAccount) {
     AccountData account;
     account.userName = "tom";

@@ -502,7 +502,7 @@ TEST(UserSceneChecks, SignInResendsOnTransientCodesWithALimit) {
         });
         SceneStage stage;
         EndpointsAt endpoints(server.base());
-        SetLoggedIn("xiaoming", "secret1", "");
+        SetLoggedIn("xiaoming", "secret1", "ZYXWVUTSRQPONMLKJIHGFEDCBA765432");
         stage.run(UserScene::createScene());
         ASSERT_TRUE(stage.tap("user_signin_button"));
         ASSERT_TRUE(waitForMessage(stage, 30));
@@ -531,7 +531,7 @@ TEST(UserSceneChecks, SignInAnswersThatAreNotAwards) {
         server.always("/interface/user", c.body);
         SceneStage stage;
         EndpointsAt endpoints(server.base());
-        SetLoggedIn("xiaoming", "secret1", "");
+        SetLoggedIn("xiaoming", "secret1", "ZYXWVUTSRQPONMLKJIHGFEDCBA765432");
         stage.run(UserScene::createScene());
         auto* scene = RunningLayer<UserScene>(stage);
         ASSERT_TRUE(stage.tap("user_signin_button"));
