@@ -10,6 +10,7 @@
 #include "engine/gfx/Animate.h"
 #include "engine/gfx/Animation.h"
 #include "engine/gfx/Label.h"
+#include "engine/gfx/LayerColor.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -35,6 +36,7 @@ constexpr char kNotLoggedInGbk[] =
 
 // Dark text on the light notice picture and on the light scene backgrounds.
 constexpr engine::Color4B kNoticeTextColour{142, 55, 22, 255};
+constexpr engine::Color4B kLoadingVeilColour{0, 0, 0, 150};
 
 engine::Vec2 visibleCentre() {
     const engine::Director& director = engine::Director::instance();
@@ -227,6 +229,16 @@ void MessageBox::CreateLoading(engine::Node* host) {
         return;
     }
     const engine::Vec2 centre = visibleCentre();
+    // A veil over everything below, fields included, so the busy text never sits on a field
+    // unreadably. It takes no touches: the way back stays open while a request is out.
+    auto& director = engine::Director::instance();
+    auto veil = engine::LayerColor::create(kLoadingVeilColour, director.getVisibleSize().width,
+                                           director.getVisibleSize().height);
+    veil->setPosition(director.getVisibleOrigin());
+    veil->setVisible(false);
+    loadingVeil_ = veil.get();
+    host->addChild(std::move(veil), kBoxZOrder);
+
     auto sprite = makeAnimatedSprite("loading_%d.png");
     sprite->setPosition(centre);
     sprite->setVisible(false);
@@ -234,7 +246,8 @@ void MessageBox::CreateLoading(engine::Node* host) {
     host->addChild(std::move(sprite), kBoxZOrder);
 
     auto text = engine::Label::createWithTTF("", kFont, 36);
-    text->setTextColor(kNoticeTextColour);
+    text->setTextColor(engine::Color4B{255, 255, 255, 255});
+    text->enableOutline(kNoticeTextColour, 3);
     text->setPosition(centre.x, centre.y / 1.1f);
     text->setVisible(false);
     loadingText_ = text.get();
@@ -245,12 +258,14 @@ void MessageBox::ShowLoading(const std::string& text) {
     if (!loadingSprite_) {
         return;
     }
+    loadingVeil_->setVisible(true);
     loadingSprite_->setVisible(true);
     loadingText_->setString(gbk2utf8(text));
     loadingText_->setVisible(true);
 }
 
 void MessageBox::CloseLoading() {
+    showNode(loadingVeil_, false);
     showNode(loadingSprite_, false);
     showNode(loadingText_, false);
 }

@@ -62,7 +62,8 @@ class MessageBox {
     void ShowMessageBoxRetXue();
     void CloseMessageBoxRetXue();
 
-    // The busy indicator: an animation in the middle with a text under it.
+    // The busy indicator: an animation in the middle with a text under it, over a veil that
+    // dims the screen below.
     void CreateLoading(engine::Node* host);
     void ShowLoading(const std::string& text);
     void CloseLoading();
@@ -102,6 +103,7 @@ class MessageBox {
     engine::Widget* getMessageBoxView() const { return plainView_; }
     engine::Widget* getMessageBoxOKView() const { return confirmView_; }
     engine::Widget* getMessageBoxRetXueView() const { return resumeView_; }
+    engine::Node* getLoadingVeil() const { return loadingVeil_; }
     engine::Sprite* getLoadingSprite() const { return loadingSprite_; }
     engine::Label* getLoadingText() const { return loadingText_; }
     engine::Sprite* getPromptImage() const { return promptImage_; }
@@ -128,6 +130,7 @@ class MessageBox {
     engine::Text* confirmLabel_ = nullptr;
     engine::Widget* resumeView_ = nullptr;
 
+    engine::Node* loadingVeil_ = nullptr;
     engine::Sprite* loadingSprite_ = nullptr;
     engine::Label* loadingText_ = nullptr;
 

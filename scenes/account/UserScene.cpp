@@ -159,6 +159,8 @@ struct UserScene::Widgets {
 struct UserScene::Requests {
     std::unique_ptr<ServiceRequest> signIn;
     std::unique_ptr<ServiceRequest> modifyPassword;
+    // After a password change that was never answered: a login with the new password.
+    std::unique_ptr<ServiceRequest> passwordProbe;
     std::unique_ptr<ServiceRequest> bindingPhone;
     std::unique_ptr<ServiceRequest> modifyPhone;
     std::unique_ptr<ServiceRequest> smsCode;
@@ -355,6 +357,7 @@ bool UserScene::init() {
     requests_->signIn = request(RequestKind::OperBeiScore, &UserScene::onHttpRequestSignTime);
     requests_->modifyPassword =
         request(RequestKind::ChangePassword, &UserScene::onHttpRequestModifyPassword);
+    requests_->passwordProbe = request(RequestKind::Login, &UserScene::onHttpRequestPasswordProbe);
     requests_->bindingPhone =
         request(RequestKind::ModifyUserMobile, &UserScene::onHttpRequestBindingPhone);
     requests_->modifyPhone =
@@ -747,12 +750,42 @@ void UserScene::OKModifyPasswordButtonEvent(engine::Widget* /*sender*/,
 }
 
 void UserScene::onHttpRequestModifyPassword(const ServiceAnswer& answer) {
+    if (answer.outcome == ServiceOutcome::TransferFailed) {
+        // Sent but not answered: the service may have made the change all the same. A login
+        // with the new password finds out before the child is told anything.
+        unansweredChange_ = answer.message.empty() ? msg::kPasswordNotChanged : answer.message;
+        requests_->passwordProbe->send({.userName = account_->userName, .password = newPassword_});
+        return;
+    }
     CloseLoading();
     if (answer.outcome != ServiceOutcome::Success) {
         showMessage(answer.message.empty() ? msg::kPasswordNotChanged : answer.message);
         return;
     }
-    showMessage(answer.message);
+    passwordChanged(answer.message);
+}
+
+void UserScene::onHttpRequestPasswordProbe(const ServiceAnswer& answer) {
+    CloseLoading();
+    switch (answer.outcome) {
+        case ServiceOutcome::Success:
+            // The change was made; the login has also given this device the new session.
+            passwordChanged(msg::kPasswordChanged);
+            return;
+        case ServiceOutcome::Rejected:
+            // Not made: the old password and its offline verifier still hold.
+            showMessage(unansweredChange_);
+            return;
+        default:
+            // Still unknown: neither password can be vouched for without the service.
+            CredentialStore::forgetOfflineLogin(account_->userName);
+            showMessage(unansweredChange_);
+            return;
+    }
+}
+
+void UserScene::passwordChanged(const std::string& message) {
+    showMessage(message);
     // Remembered whatever the check box says, so the next automatic login still works.
     CredentialStore::rememberPassword(newPassword_);
     CredentialStore::storeOfflineLogin(account_->userName, newPassword_);

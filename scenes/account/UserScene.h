@@ -78,6 +78,7 @@ class UserScene : public engine::LayerColor, public MessageBox, public engine::E
     // --- answers --------------------------------------------------------------------------------
     void onHttpRequestSignTime(const ServiceAnswer& answer);
     void onHttpRequestModifyPassword(const ServiceAnswer& answer);
+    void onHttpRequestPasswordProbe(const ServiceAnswer& answer);
     void onHttpRequestBindingPhone(const ServiceAnswer& answer);
     void onHttpRequestModifyPhone(const ServiceAnswer& answer);
     void onHttpRequestSMSCode(const ServiceAnswer& answer);
@@ -99,6 +100,8 @@ class UserScene : public engine::LayerColor, public MessageBox, public engine::E
     void showModifyPhoneWindow();
 
   private:
+    // A password change the service made: stored, told, the window closed.
+    void passwordChanged(const std::string& message);
     struct Widgets;
     struct Requests;
 
@@ -125,4 +128,7 @@ class UserScene : public engine::LayerColor, public MessageBox, public engine::E
     std::string bindingNumber_;
     std::string modifyNumber_;
     std::string newPassword_;
+    // The failure notice of a password change whose answer never came, shown once the
+    // change is known not to have been made (or cannot be known).
+    std::string unansweredChange_;
 };

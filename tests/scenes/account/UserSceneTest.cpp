@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <sodium.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/io/HttpClient.h"
 #include "engine/io/RecordingAudioPlayer.h"
 #include "engine/io/Settings.h"
 #include "engine/ui/Button.h"
@@ -552,6 +554,61 @@ TEST(UserSceneChecks, SignInWithoutTheNetwork) {
     ASSERT_TRUE(stage.tap("user_signin_button"));
     ASSERT_TRUE(waitForMessage(stage));
     EXPECT_EQ(MessageText(stage), "网络连接失败，请稍后重试！");
+}
+
+// A change sent to a service that hangs until the answer is too late: a login with the new
+// password finds out whether it was made before the child is told, so the device and the
+// service never disagree about the password.
+TEST(UserSceneChecks, APasswordChangeNeverAnsweredIsFoundOutFirst) {
+    struct Case {
+        bool applied;
+        const char* message;
+    };
+    for (const Case c : {Case{true, "恭喜您，密码修改成功！"},
+                         Case{false, "请检查您的网络是否可用，请稍后重试！"}}) {
+        SCOPED_TRACE(c.applied);
+        ScriptedServer server;
+        const bool applied = c.applied;
+        server.handle("/interface/user", [applied](const httplib::Request& request,
+                                                   httplib::Response& response) {
+            if (request.get_param_value("action") == "modifyPassword") {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                response.set_content("1", "text/plain");
+                return;
+            }
+            response.set_content(applied ? "1;tk=ABCDEFGHIJKLMNOPQRSTUVWXYZ234567" : "0",
+                                 "text/plain");
+        });
+        engine::HttpClient::instance().setTransferTimeout(0.5);
+        SceneStage stage;
+        EndpointsAt endpoints(server.base());
+        SetLoggedIn("xiaoming", "secret1", "ZYXWVUTSRQPONMLKJIHGFEDCBA765432");
+        CredentialStore::storeOfflineLogin("xiaoming", "secret1");
+        stage.run(UserScene::createScene());
+        ASSERT_TRUE(stage.tap("modify_password_button"));
+        TypeInto(stage, "textfield_passwrod_old_edit", "secret1");
+        TypeInto(stage, "textfield_passwrod_new_edit", "newpass2");
+        TypeInto(stage, "textfield_passwrod_oknew_edit", "newpass2");
+        ASSERT_TRUE(stage.tap("ok_modify_password_button"));
+        // While it is on its way the busy notice lies over the whole screen, fields included.
+        auto* user = RunningLayer<UserScene>(stage);
+        ASSERT_TRUE(user->getLoadingVeil()->isVisible());
+        const engine::Rect veil = user->getLoadingVeil()->getWorldBoundingBox();
+        const engine::Rect field =
+            user->getEditBox("textfield_passwrod_new")->getWorldBoundingBox();
+        EXPECT_TRUE(veil.containsPoint({field.midX(), field.midY()}));
+        EXPECT_GE(user->getLoadingVeil()->getLocalZOrder(),
+                  stage.find("modify_password_view")->getLocalZOrder());
+        ASSERT_TRUE(waitForMessage(stage));
+        EXPECT_FALSE(user->getLoadingVeil()->isVisible());
+        engine::HttpClient::instance().setTransferTimeout(
+            engine::HttpClient::kDefaultTransferTimeout);
+        EXPECT_EQ(MessageText(stage), c.message);
+        EXPECT_EQ(server.count("/interface/user", "login"), 1);
+        EXPECT_EQ(GetSQLData()->password, applied ? "newpass2" : "secret1");
+        EXPECT_EQ(CredentialStore::checkOfflineLogin("xiaoming", "newpass2"), applied);
+        EXPECT_EQ(CredentialStore::checkOfflineLogin("xiaoming", "secret1"), !applied);
+    }
 }
 
 TEST(UserSceneChecks, ButtonsAndBackKey) {
