@@ -115,7 +115,7 @@ void TestHomeScene::ReturnHomeButtonEvent(Widget* /*sender*/, TouchEventType typ
 }
 
 void TestHomeScene::LoadKeyReturnEvent(int keyCode) {
-    if (keyCode == engine::KeyCode::Back) {
+    if (keyCode == engine::KeyCode::Back && !CloseTopmostBox()) {
         goHome();
     }
 }

@@ -478,7 +478,7 @@ void TestRunLayer::ReturnButtonEvent(Widget* /*sender*/, TouchEventType type) {
 }
 
 void TestRunLayer::LoadKeyReturnEvent(int keyCode) {
-    if (keyCode == engine::KeyCode::Back) {
+    if (keyCode == engine::KeyCode::Back && !CloseTopmostPanel()) {
         leave();
     }
 }
