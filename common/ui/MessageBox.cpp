@@ -325,7 +325,9 @@ void MessageBox::CreatePromptExit(engine::Node* host, E_Display_Pad_Phone displa
     const engine::Vec2 centre = visibleCentre();
     const float factor = displayClass == E_Display_Pad ? 0.05f : 0.07f;
     auto image = engine::Sprite::create("exit.png");
-    image->setPosition(centre.x, centre.y * factor);
+    // The factor is the gap under the notice: centred on it, half the notice was cut off
+    // by the screen's bottom edge.
+    image->setPosition(centre.x, centre.y * factor + image->getContentSize().height * 0.5f);
     image->setVisible(false);
     exitImage_ = image.get();
     host->addChild(std::move(image), kExitZOrder);

@@ -65,7 +65,7 @@ TEST_F(MessageBoxTest, TheExitNoticeAsksForASecondPressWithinTwoTicks) {
     EXPECT_EQ(host().getExitPromptTime(), 2);
 }
 
-TEST_F(MessageBoxTest, TheExitNoticeSitsLowerOnATabletThanOnAPhone) {
+TEST_F(MessageBoxTest, TheExitNoticeSitsWhollyOnScreenLowerOnATabletThanOnAPhone) {
     struct Case {
         E_Display_Pad_Phone displayClass;
         float factor;
@@ -75,8 +75,11 @@ TEST_F(MessageBoxTest, TheExitNoticeSitsLowerOnATabletThanOnAPhone) {
         createEverything(c.displayClass);
         const engine::Size visible = engine::Director::instance().getVisibleSize();
         const engine::Vec2 at = host().getExitImage()->getPosition();
+        const float height = host().getExitImage()->getContentSize().height;
+        EXPECT_GT(height, 0);
         EXPECT_FLOAT_EQ(at.x, visible.width * 0.5f);
-        EXPECT_FLOAT_EQ(at.y, visible.height * 0.5f * c.factor);
+        // Its lower edge is the factor's gap above the screen's bottom.
+        EXPECT_FLOAT_EQ(at.y - height * 0.5f, visible.height * 0.5f * c.factor);
     }
 }
 
