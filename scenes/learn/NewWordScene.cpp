@@ -64,7 +64,8 @@ const ScreenTable& NewWordScene::screenTable() {
                                    {{"NewWordScene.json",
                                      1,
                                      {"return_home_button", "all_clear_button", "study_button",
-                                      requiredAs<engine::ListView>("NewWord_ListView")}}});
+                                      requiredAs<engine::ListView>("NewWord_ListView"),
+                                      requiredAs<engine::Text>("newword_empty_hint")}}});
     return table;
 }
 
@@ -165,6 +166,14 @@ void NewWordScene::CreateListViewData() {
 
         listView_->pushBackCustomItem(std::move(row));
     }
+    showEmptyHint();
+}
+
+void NewWordScene::showEmptyHint() {
+    // An empty book says how words get into it instead of showing a blank card.
+    if (auto* hint = screens_.get<engine::Text>(0, "newword_empty_hint")) {
+        hint->setVisible(rows_.empty());
+    }
 }
 
 void NewWordScene::DeleteButtonEvent(engine::Widget* sender, engine::TouchEventType type) {
@@ -194,6 +203,7 @@ void NewWordScene::AllClearButtonEvent(engine::Widget* /*sender*/, engine::Touch
         data_->newWords.DeleteNewWord(row.word);
     }
     rows_.clear();
+    showEmptyHint();
 }
 
 void NewWordScene::StudyButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {

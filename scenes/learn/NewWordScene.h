@@ -52,6 +52,8 @@ class NewWordScene : public engine::LayerColor, public MessageBox {
     void CreateKeyReturnt();
 
   private:
+    // The hint of an empty book, shown exactly while no row is.
+    void showEmptyHint();
     void leave();
 
     Screens screens_;

@@ -151,6 +151,8 @@ TEST(NewWordSceneTest, AnEmptyBookShowsNoRowsAndStudyExplains) {
     ASSERT_NE(book, nullptr);
     EXPECT_TRUE(book->getRows().empty());
     EXPECT_TRUE(book->getListView()->getItems().empty());
+    // Not a blank card: the book says how words get there.
+    EXPECT_TRUE(stage.isVisible("newword_empty_hint"));
 
     ASSERT_TRUE(stage.tap("study_button"));
     stage.frame();
@@ -176,9 +178,11 @@ TEST(NewWordSceneTest, ClearingEmptiesListAndStoreSoStudyShowsTheMessage) {
     NewWordScene* book = openBook(stage);
     ASSERT_NE(book, nullptr);
     ASSERT_EQ(book->getRows().size(), 3u);
+    EXPECT_FALSE(stage.isVisible("newword_empty_hint"));
 
     ASSERT_TRUE(stage.tap("all_clear_button"));
     stage.frame();
+    EXPECT_TRUE(stage.isVisible("newword_empty_hint"));
     EXPECT_TRUE(book->getRows().empty());
     EXPECT_TRUE(book->getListView()->getItems().empty());
     EXPECT_TRUE(GetSQLData()->newWords.words().empty());
