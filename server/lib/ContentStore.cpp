@@ -115,12 +115,18 @@ std::optional<ContentStore> ContentStore::load(const std::string& contentDir,
     const std::filesystem::path root = contentDir + "/ovra";
     for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file() && it->path().extension() == ".png") {
-            std::string bytes;
-            if (readFile(it->path().string(), bytes)) {
-                store.pictures_["/ovra/" + it->path().lexically_relative(root).generic_string()] =
-                    std::move(bytes);
-            }
+        if (!it->is_regular_file()) {
+            continue;
+        }
+        const std::string extension = it->path().extension().string();
+        const std::string path = "/ovra/" + it->path().lexically_relative(root).generic_string();
+        std::string bytes;
+        if ((extension == ".png" || extension == ".jpg") && readFile(it->path().string(), bytes)) {
+            store.pictures_[path] = std::move(bytes);
+        } else if (extension == ".json" && path.rfind("/ovra/testpaper/", 0) == 0 &&
+                   readFile(it->path().string(), bytes)) {
+            // Served as they stand: the program reads a bad paper as no paper.
+            store.paperFiles_[path] = substitute(std::move(bytes), publicUrl);
         }
     }
     return store;
@@ -129,6 +135,11 @@ std::optional<ContentStore> ContentStore::load(const std::string& contentDir,
 const std::string* ContentStore::picture(const std::string& path) const {
     const auto it = pictures_.find(path);
     return it == pictures_.end() ? nullptr : &it->second;
+}
+
+const std::string* ContentStore::paper(const std::string& path) const {
+    const auto it = paperFiles_.find(path);
+    return it == paperFiles_.end() ? nullptr : &it->second;
 }
 
 const std::string* ContentStore::list(const std::string& path) const {

@@ -33,11 +33,15 @@ class ContentStore {
     // The bytes of the picture at `path` ("/ovra/....png"), or nullptr. Pictures are read
     // into memory at start, so no request path ever reaches the file system.
     const std::string* picture(const std::string& path) const;
+    // The text of the paper file at `path` ("/ovra/testpaper/<id>.json"), or nullptr; read
+    // at start like the pictures, with "${BASE_URL}" replaced.
+    const std::string* paper(const std::string& path) const;
 
   private:
     std::string contentDir_;
     std::map<std::string, std::string> lists_;
     std::map<std::string, std::string> editionApps_;
     std::map<std::string, std::string> pictures_;
+    std::map<std::string, std::string> paperFiles_;
     std::vector<Paper> papers_;
 };

@@ -225,7 +225,7 @@ void HttpService::installRoutes() {
               }
               res.set_redirect(options_.publicUrl + "/ovra/" + scoreBandPicture(score), 302);
           });
-    s.Get(R"(/ovra/.+\.png)", [this](const httplib::Request& req, httplib::Response& res) {
+    s.Get(R"(/ovra/.+\.(png|jpg))", [this](const httplib::Request& req, httplib::Response& res) {
         const std::string* bytes = content_->picture(req.path);
         if (bytes == nullptr) {
             send(res, Answer{404, "not found", "text/plain; charset=utf-8", "no such picture"});
@@ -233,11 +233,20 @@ void HttpService::installRoutes() {
         }
         // Sent from the one copy in memory, not copied into each answer.
         res.set_content_provider(
-            bytes->size(), "image/png",
+            bytes->size(), req.matches[1] == "jpg" ? "image/jpeg" : "image/png",
             [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                 return sink.write(bytes->data() + offset, length);
             });
     });
+    s.Get(R"(/ovra/testpaper/\d{1,8}\.json)",
+          [this](const httplib::Request& req, httplib::Response& res) {
+              const std::string* text = content_->paper(req.path);
+              if (text == nullptr) {
+                  send(res, Answer{404, "not found", "text/plain; charset=utf-8", "no such paper"});
+                  return;
+              }
+              res.set_content(*text, "application/json; charset=utf-8");
+          });
     s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) {
             res.set_content(res.status == 414 ? "request too long" : "not found",
