@@ -76,6 +76,19 @@ void HttpDownloadRes::AddDownload(const std::string& address, const std::string&
     queue_.push_back(std::move(entry));
 }
 
+void HttpDownloadRes::AddFileDownload(const std::string& address, const std::string& fileName) {
+    const bool queued = find(fileName) != nullptr;
+    AddDownload(address, fileName);
+    if (!queued) {
+        queue_.back().picture = false;
+    }
+}
+
+const std::string* HttpDownloadRes::downloadedText(const std::string& fileName) const {
+    auto hit = texts_.find(fileName);
+    return hit == texts_.end() ? nullptr : &hit->second;
+}
+
 SDownloadRes* HttpDownloadRes::find(const std::string& fileName) {
     auto hit = index_.find(fileName);
     return hit == index_.end() ? nullptr : &queue_[hit->second];
@@ -192,8 +205,15 @@ void HttpDownloadRes::onSlotAnswer(std::size_t slot, engine::HttpResponse& respo
         }
         return;
     }
-    // Only a picture is kept: anything else would be found by name later and taken as done.
-    if (!AddImage(bytes.data(), bytes.size(), s.entry.fileName, s.entry.fileName)) {
+    if (!s.entry.picture) {
+        // An error page is no paper: only what the service answered in full is kept.
+        if (response.statusCode() != 200) {
+            failSlot(slot, "no such file on the service");
+            return;
+        }
+        texts_[s.entry.fileName] = bytes;
+    } else if (!AddImage(bytes.data(), bytes.size(), s.entry.fileName, s.entry.fileName)) {
+        // Only a picture is kept: anything else would be found by name later and taken as done.
         failSlot(slot, "not a picture, not stored");
         return;
     }

@@ -34,6 +34,11 @@ class HttpDownloadRes : public engine::LayerColor {
     // counts as done at once; a name that could leave the writable folder, or an address
     // that breaks the scheme rule, is refused with a log line and counts as failed.
     void AddDownload(const std::string& address, const std::string& fileName);
+    // Queues a data file in the same way: stored in the writable folder (where the file
+    // lookup finds it next time) and kept in memory for downloadedText().
+    void AddFileDownload(const std::string& address, const std::string& fileName);
+    // The bytes of a data file fetched in this run; null when it has not arrived.
+    const std::string* downloadedText(const std::string& fileName) const;
     bool isDownload(const std::string& fileName) const;
     // The entry's state (SDownloadRes::State), -1 when the name is not queued.
     int isDownloadi(const std::string& fileName) const;
@@ -81,6 +86,7 @@ class HttpDownloadRes : public engine::LayerColor {
 
     std::vector<SDownloadRes> queue_;
     std::unordered_map<std::string, std::size_t> index_;
+    std::unordered_map<std::string, std::string> texts_;
     std::array<Slot, kSlotCount> slots_;
     DownloadWriter writer_;
 };

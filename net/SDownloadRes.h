@@ -12,4 +12,7 @@ struct SDownloadRes {
     int state = Waiting;
     // Transfers started for the current try.
     int attempts = 0;
+    // A picture is kept only when it decodes; a data file (an exam paper) only from a 200
+    // answer, and its bytes stay in memory for the scene that asked for it.
+    bool picture = true;
 };

@@ -5,6 +5,7 @@
 #include "scenes/account/AccountScenes.h"
 #include "scenes/account/LoginLayer.h"
 #include "scenes/account/UserScene.h"
+#include "scenes/exam/ExamScenes.h"
 #include "scenes/games/DadsGameScene.h"
 #include "scenes/games/GameHome.h"
 #include "scenes/games/GameScene.h"
@@ -30,6 +31,7 @@ void RegisterScenes() {
     RegisterLearnScenes();
     RegisterTestScenes();
     RegisterGameScenes();
+    RegisterExamScenes();
 }
 
 std::vector<NamedScreenTable> ScreenTables() {

@@ -31,6 +31,7 @@
 #include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/account/UserScene.h"
+#include "scenes/exam/TestPaperCheckPointScene.h"
 #include "scenes/games/GameHome.h"
 #include "scenes/home/AboutScene.h"
 #include "scenes/home/BookManageScene.h"
@@ -195,7 +196,7 @@ void LoginScene::testpaperButtonEvent(engine::Widget* /*sender*/, engine::TouchE
     if (!clickOnRelease(type)) {
         return;
     }
-    engine::Director::instance().replaceScene(PlaceholderScene::createScene("试卷练习"));
+    engine::Director::instance().replaceScene(TestPaperCheckPointScene::createScene());
 }
 
 void LoginScene::notebookButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {

@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import exam_art  # noqa: E402
 import word_pictures  # noqa: E402
 from game_art import game_pictures  # noqa: E402
 from mascot import owl, sparkles  # noqa: E402
@@ -880,6 +881,7 @@ def main():
     word_pictures.make(pic)
     test_art.test_pictures(sys.modules[__name__])
     game_pictures(pic, icon)
+    exam_art.draw(sys.modules[__name__])
     for phone in (False, True):
         w, h = PHONE if phone else PAD
         home_background(w, h, phone)

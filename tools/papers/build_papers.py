@@ -165,7 +165,7 @@ def build_question(paper_id, index, kind, fields, known, pictures, where, proble
     return q
 
 
-def build(papers_dir, content_dir, out):
+def build(papers_dir, content_dir, out, public=None):
     problems = []
     try:
         book = textbook.read_book(content_dir)
@@ -218,11 +218,23 @@ def build(papers_dir, content_dir, out):
         write(os.path.join(folder, paper_id + ".json"), questions)
     entries.sort(key=lambda e: (e["book"] != "上册", e["id"]))
     write(os.path.join(out, "testPapers.json"), entries)
+    if public:
+        # The list files of the two editions whose lists ship with the program, in the
+        # service's list form.
+        os.makedirs(public, exist_ok=True)
+        for volume, book in [("up", "上册"), ("down", "下册")]:
+            items = ['{"examCount":"%d","id":"%d","name":"%s","needLeisTime":"0","testTime":"%d",'
+                     '"username":"0"}' % (e["questionCount"], e["id"], e["name"], e["time"])
+                     for e in entries if e["book"] == book]
+            write_text(os.path.join(public, "testpaperlist_%s.json" % volume), "[" + ",".join(items) + "]\n")
     return 0
 
 
 def write(path, value):
-    text = json.dumps(value, ensure_ascii=False, indent=1) + "\n"
+    write_text(path, json.dumps(value, ensure_ascii=False, indent=1) + "\n")
+
+
+def write_text(path, text):
     try:
         with open(path, encoding="utf-8") as fh:
             if fh.read() == text:
@@ -238,8 +250,9 @@ def main():
     ap.add_argument("--papers", required=True)
     ap.add_argument("--content", required=True)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--public")
     a = ap.parse_args()
-    return build(a.papers, a.content, a.out)
+    return build(a.papers, a.content, a.out, a.public)
 
 
 if __name__ == "__main__":

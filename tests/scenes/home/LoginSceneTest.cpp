@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "net/AdvertisingData.h"
+#include "scenes/exam/TestPaperCheckPointScene.h"
 #include "scenes/games/GameHome.h"
 #include "scenes/home/LoginScene.h"
 #include "scenes/home/PlaceholderScene.h"
@@ -361,7 +362,7 @@ TEST_F(HomeTest, MenuOpensItsScenes) {
     const Case cases[] = {
         {"start_button", ""},
         {"test_button", ""},
-        {"testpaper_button", "试卷练习"},
+        {"testpaper_button", ""},
         {"game_button", ""},
     };
     for (const Case& c : cases) {
@@ -383,6 +384,8 @@ TEST_F(HomeTest, MenuOpensItsScenes) {
             EXPECT_NE(RunningLayer<TestHomeScene>(stage), nullptr);
         } else if (std::string(c.button) == "game_button") {
             EXPECT_NE(RunningLayer<GameHome>(stage), nullptr);
+        } else if (std::string(c.button) == "testpaper_button") {
+            EXPECT_NE(RunningLayer<TestPaperCheckPointScene>(stage), nullptr);
         } else {
             EXPECT_NE(RunningLayer<CheckPointScene>(stage), nullptr);
         }
