@@ -197,6 +197,13 @@ bool TestPaperCheckPointScene::init() {
     return true;
 }
 
+void TestPaperCheckPointScene::onEnter() {
+    engine::LayerColor::onEnter();
+    if (entered_++ > 0) {
+        UpdateUpDownBooK(shownUp_);
+    }
+}
+
 bool TestPaperCheckPointScene::HasLocalList(const std::string& edition) {
     return std::any_of(std::begin(kLocalEditions), std::end(kLocalEditions),
                        [&edition](const char* e) { return edition.find(e) != std::string::npos; });

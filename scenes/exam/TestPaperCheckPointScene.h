@@ -34,6 +34,9 @@ class TestPaperCheckPointScene : public engine::LayerColor, public MessageBox {
     static std::shared_ptr<TestPaperCheckPointScene> create();
 
     bool init() override;
+    // Coming back from a paper the list is asked for again, so the paper just taken shows
+    // its star; the page shown stays.
+    void onEnter() override;
 
     // --- handlers (act on Ended, after the click) ---------------------------------------
     void ReturnHomeButtonEvent(engine::Widget* sender, engine::TouchEventType type);
@@ -93,6 +96,7 @@ class TestPaperCheckPointScene : public engine::LayerColor, public MessageBox {
     std::string listText_;
     int pageCount_ = 0;
     bool shownUp_ = true;
+    int entered_ = 0;
     std::vector<engine::ImageView*> pointImages_;
     int selectedPoint_ = -1;
 

@@ -7,49 +7,13 @@
 #include <rapidjson/document.h>
 
 #include "engine/core/Log.h"
+#include "engine/io/JsonReader.h"
 
 namespace {
 
 constexpr const char* kItemKeys[TestPaperJsonData::kItems] = {"1", "2", "3", "4", "5"};
 constexpr const char* kAnswerKeys[TestPaperJsonData::kItems] = {"option1", "option2", "option3",
                                                                 "option4", "option5"};
-// A paper is a flat array of flat objects; anything nested deeper is no paper, and the
-// document's own teardown recurses once per level.
-constexpr int kMaxDepth = 16;
-
-// Whether brackets outside strings nest deeper than `limit`.
-bool nestsDeeper(const std::string& text, int limit) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit) {
-                return true;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
-bool parseDocument(rapidjson::Document& doc, const std::string& text) {
-    if (nestsDeeper(text, kMaxDepth)) {
-        return false;
-    }
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    return !doc.HasParseError();
-}
-
 // The number's integer value; a fraction is cut off, a value out of range clamped.
 int integerOf(const rapidjson::Value& v) {
     if (v.IsInt()) {
@@ -93,7 +57,7 @@ TestPaperReader::Result TestPaperReader::ParsingJson(const std::string& text,
         return Result::Empty;
     }
     rapidjson::Document doc;
-    if (!parseDocument(doc, text) || !doc.IsArray()) {
+    if (!engine::JsonReader::parse(doc, text) || !doc.IsArray()) {
         return Result::Unreadable;
     }
     int number = 0;
