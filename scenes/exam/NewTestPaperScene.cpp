@@ -706,11 +706,7 @@ void NewTestPaperScene::RetTestButtonEvent(engine::Widget*, engine::TouchEventTy
 }
 
 void NewTestPaperScene::RetTest() {
-    CloseTestScore();
-    show(shareFigure_, false);
-    show(results_, false);
-    show(lookButton_, true);
-    showAnswering(true);
+    openReview();
     ClearData();
     selects_.clear();
     homes_.clear();
@@ -750,6 +746,19 @@ void NewTestPaperScene::leave(bool sound) {
 
 // ------------------------------------------------------------------------- share and zoom
 
+void NewTestPaperScene::addTouchListener() {
+    if (touchListener_) {
+        return;
+    }
+    touchListener_ = true;
+    engine::TouchListener touches;
+    touches.swallowTouches = true;
+    touches.onTouchBegan = [this](const engine::Touch& t) { return onTouchBegan(t); };
+    touches.onTouchMoved = [this](const engine::Touch& t) { onTouchMoved(t); };
+    touches.onTouchEnded = [this](const engine::Touch& t) { onTouchEnded(t); };
+    engine::Director::instance().getEventDispatcher().addTouchListener(this, touches);
+}
+
 void NewTestPaperScene::CreateShareButton(engine::Widget* panel) {
     if (!panel || !GetShare()->isClientInstalled()) {
         return;
@@ -768,15 +777,7 @@ void NewTestPaperScene::CreateShareButton(engine::Widget* panel) {
     figure->setVisible(false);
     shareFigure_ = figure.get();
     panel->addChild(std::move(figure), 10);
-    if (!touchListener_) {
-        touchListener_ = true;
-        engine::TouchListener touches;
-        touches.swallowTouches = true;
-        touches.onTouchBegan = [this](const engine::Touch& t) { return onTouchBegan(t); };
-        touches.onTouchMoved = [this](const engine::Touch& t) { onTouchMoved(t); };
-        touches.onTouchEnded = [this](const engine::Touch& t) { onTouchEnded(t); };
-        engine::Director::instance().getEventDispatcher().addTouchListener(this, touches);
-    }
+    addTouchListener();
 }
 
 bool NewTestPaperScene::onTouchBegan(const engine::Touch& touch) {
@@ -843,15 +844,7 @@ void NewTestPaperScene::CreateZoomReading() {
     zoomText_ = label.get();
     addChild(std::move(label), 13);
     CreateZoomReadingJc();
-    if (!touchListener_) {
-        touchListener_ = true;
-        engine::TouchListener touches;
-        touches.swallowTouches = true;
-        touches.onTouchBegan = [this](const engine::Touch& t) { return onTouchBegan(t); };
-        touches.onTouchMoved = [this](const engine::Touch& t) { onTouchMoved(t); };
-        touches.onTouchEnded = [this](const engine::Touch& t) { onTouchEnded(t); };
-        engine::Director::instance().getEventDispatcher().addTouchListener(this, touches);
-    }
+    addTouchListener();
 }
 
 void NewTestPaperScene::CreateZoomReadingJc() {
@@ -1039,12 +1032,7 @@ void NewTestPaperScene::addChoiceOptions(engine::Layout& page, SSelectTilteOptio
             [this](engine::Widget* s, engine::TouchEventType t) { SelectButtonEvent(s, t); });
         record.buttons[static_cast<std::size_t>(k)] = button;
     }
-    auto mark = engine::ImageView::create(kTrue);
-    mark->setName("mark_" + std::to_string(q.number));
-    mark->setPosition(at(1.8f, 1.33f));
-    mark->setVisible(false);
-    record.mark = mark.get();
-    page.addChild(std::move(mark), 4);
+    record.mark = addMark(page, q.number);
 }
 
 void NewTestPaperScene::CreateSelectTilite(TestPaperJsonData q) {
@@ -1263,14 +1251,7 @@ void NewTestPaperScene::CreateConnectTilite(TestPaperJsonData q) {
             line->setPosition(at(x, d + 0.75f));
             record->slots[static_cast<std::size_t>(k)] = line.get();
             page->addChild(std::move(line), 2);
-            if (!record->expected[static_cast<std::size_t>(k)].empty()) {
-                engine::Text* answer =
-                    addLabel(*page, record->expected[static_cast<std::size_t>(k)], 36, {500, 135},
-                             engine::TextHAlignment::Center, at(x, d + 0.6f), 4);
-                answer->setTextColor(kAnswerColour);
-                answer->setVisible(false);
-                record->answerLabels[static_cast<std::size_t>(k)] = answer;
-            }
+            addAnswerLabel(*page, *record, k, 36, {500, 135}, at(x, d + 0.6f));
         }
         for (int k = 0; k < wordCount; ++k) {
             const float x = 0.3f + 1.4f * static_cast<float>(k) /
@@ -1305,23 +1286,12 @@ void NewTestPaperScene::CreateConnectTilite(TestPaperJsonData q) {
                               pad() ? engine::Size(800, 100) : engine::Size(630, 100),
                               pad() ? 36 : 32, engine::TextHAlignment::Center, at(1.5f, kRows[k]));
             }
-            if (!record->expected[static_cast<std::size_t>(k)].empty()) {
-                engine::Text* answer =
-                    addLabel(*page, record->expected[static_cast<std::size_t>(k)], pad() ? 36 : 32,
-                             pad() ? engine::Size(800, 135) : engine::Size(630, 100),
-                             engine::TextHAlignment::Center, at(1.5f, kRows[k]), 4);
-                answer->setTextColor(kAnswerColour);
-                answer->setVisible(false);
-                record->answerLabels[static_cast<std::size_t>(k)] = answer;
-            }
+            addAnswerLabel(*page, *record, k, pad() ? 36 : 32,
+                           pad() ? engine::Size(800, 135) : engine::Size(630, 100),
+                           at(1.5f, kRows[k]));
         }
     }
-    auto mark = engine::ImageView::create(kTrue);
-    mark->setName("mark_" + std::to_string(q.number));
-    mark->setPosition(at(1.8f, 1.33f));
-    mark->setVisible(false);
-    record->mark = mark.get();
-    page->addChild(std::move(mark), 4);
+    record->mark = addMark(*page, q.number);
     connects_.push_back(std::move(record));
 }
 
@@ -1353,22 +1323,33 @@ void NewTestPaperScene::CreateSortTitle(TestPaperJsonData q) {
                           pad() ? engine::Size(800, 100) : engine::Size(630, 100), f,
                           engine::TextHAlignment::Center, home);
         }
-        if (!record->expected[static_cast<std::size_t>(k)].empty()) {
-            engine::Text* answer = addLabel(*page, record->expected[static_cast<std::size_t>(k)], f,
-                                            pad() ? engine::Size(800, 135) : engine::Size(630, 100),
-                                            engine::TextHAlignment::Center, home, 4);
-            answer->setTextColor(kAnswerColour);
-            answer->setVisible(false);
-            record->answerLabels[static_cast<std::size_t>(k)] = answer;
-        }
+        addAnswerLabel(*page, *record, k, f,
+                       pad() ? engine::Size(800, 135) : engine::Size(630, 100), home);
     }
+    record->mark = addMark(*page, q.number);
+    connects_.push_back(std::move(record));
+}
+
+engine::ImageView* NewTestPaperScene::addMark(engine::Layout& page, int number) {
     auto mark = engine::ImageView::create(kTrue);
-    mark->setName("mark_" + std::to_string(q.number));
+    mark->setName("mark_" + std::to_string(number));
     mark->setPosition(at(1.8f, 1.33f));
     mark->setVisible(false);
-    record->mark = mark.get();
-    page->addChild(std::move(mark), 4);
-    connects_.push_back(std::move(record));
+    engine::ImageView* raw = mark.get();
+    page.addChild(std::move(mark), 4);
+    return raw;
+}
+
+void NewTestPaperScene::addAnswerLabel(engine::Layout& page, SConnectTilte& record, int k,
+                                       float size, engine::Size box, engine::Vec2 pos) {
+    const std::string& word = record.expected[static_cast<std::size_t>(k)];
+    if (word.empty()) {
+        return;
+    }
+    engine::Text* answer = addLabel(page, word, size, box, engine::TextHAlignment::Center, pos, 4);
+    answer->setTextColor(kAnswerColour);
+    answer->setVisible(false);
+    record.answerLabels[static_cast<std::size_t>(k)] = answer;
 }
 
 // ------------------------------------------------------------------------- dragging words
@@ -1537,6 +1518,15 @@ void NewTestPaperScene::ButtonSelectReturnTime(float dt) {
 
 // ------------------------------------------------------------------------- picture retry
 
+void NewTestPaperScene::loadPicture(RestDownloadButton& r) {
+    if (r.pictureView) {
+        r.pictureView->loadTexture(r.fileName);
+    }
+    if (r.pictureButton) {
+        r.pictureButton->loadTextures(r.fileName, r.fileName, r.fileName);
+    }
+}
+
 void NewTestPaperScene::RetDownloadButtonEvent(engine::Widget* sender,
                                                engine::TouchEventType type) {
     if (!isEnded(type)) {
@@ -1549,12 +1539,7 @@ void NewTestPaperScene::RetDownloadButtonEvent(engine::Widget* sender,
         }
         r.retryButton->setVisible(false);
         if (pictureAvailable(r.fileName)) {
-            if (r.pictureView) {
-                r.pictureView->loadTexture(r.fileName);
-            }
-            if (r.pictureButton) {
-                r.pictureButton->loadTextures(r.fileName, r.fileName, r.fileName);
-            }
+            loadPicture(r);
         } else {
             RestDownload(r.fileName);
             schedule([this](float dt) { CheckRetDownloadData(dt); }, 2.0f, kRetryKey);
@@ -1574,12 +1559,7 @@ void NewTestPaperScene::CheckRetDownloadData(float /*dt*/) {
         }
         r.retryButton->setVisible(true);
         if (state == SDownloadRes::Done && pictureAvailable(r.fileName)) {
-            if (r.pictureView) {
-                r.pictureView->loadTexture(r.fileName);
-            }
-            if (r.pictureButton) {
-                r.pictureButton->loadTextures(r.fileName, r.fileName, r.fileName);
-            }
+            loadPicture(r);
             r.retryButton->setVisible(false);
         }
     }

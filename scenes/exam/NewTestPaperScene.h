@@ -166,6 +166,13 @@ class NewTestPaperScene : public HttpDownloadRes, public MessageBox {
     engine::Button* addWordButton(engine::Layout& page, SConnectTilte& record, int k,
                                   const std::string& word, const char* image, engine::Size box,
                                   float size, engine::TextHAlignment align, engine::Vec2 pos);
+    engine::ImageView* addMark(engine::Layout& page, int number);
+    // The hidden label that shows slot k's expected word after scoring.
+    void addAnswerLabel(engine::Layout& page, SConnectTilte& record, int k, float size,
+                        engine::Size box, engine::Vec2 pos);
+    void loadPicture(RestDownloadButton& record);
+    // The scene's own listener (share figure, zoom panel), registered once.
+    void addTouchListener();
     void markChoice(SSelectTilteOption& record, int item, bool chosen);
     void dropWord(SConnectTilte& record, engine::Button* button, engine::Vec2 touch);
     void scheduleAdvance();

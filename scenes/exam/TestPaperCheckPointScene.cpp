@@ -32,8 +32,6 @@ namespace {
 constexpr char kLayoutFile[] = "CheckPoint.json";
 constexpr char kTitleImage[] = "testpaper_title.png";
 constexpr char kOverlayImage[] = "background_transparent.png";
-constexpr char kPointImage[] = "CheckPointNoSelect.png";
-constexpr char kPointSelectedImage[] = "CheckPointSelect.png";
 constexpr char kStarOn[] = "star_true.png";
 constexpr char kStarOff[] = "star_false.png";
 constexpr char kFont[] = "MSYH.ttf";
@@ -58,7 +56,6 @@ constexpr int kPaperZOrder = 1;
 constexpr int kPointZOrder = 5;
 constexpr int kOverlayZOrder = 9;
 constexpr float kOverlayScale = 100;
-constexpr float kPointGap = 10;
 constexpr float kFirstLoadDelay = 1;
 constexpr char kUpdateDataKey[] = "TestPaperCheckPointScene::UpdateData";
 
@@ -342,41 +339,11 @@ void TestPaperCheckPointScene::addPaper(engine::Layout& page, int i) {
 }
 
 void TestPaperCheckPointScene::CratePageViewPointImage(int pages) {
-    for (engine::ImageView* point : pointImages_) {
-        point->removeFromParent();
-    }
-    pointImages_.clear();
-    selectedPoint_ = -1;
-    if (pages <= 0) {
-        return;
-    }
-    const engine::Vec2 centre = visibleCentre();
-    float x = 0;
-    for (int p = 0; p < pages; ++p) {
-        auto point = engine::ImageView::create(kPointImage);
-        const float w = point->getContentSize().width;
-        if (p == 0) {
-            const float n = static_cast<float>(pages - 1);
-            x = centre.x - (w * 0.5f * n + kPointGap * n);
-        } else {
-            x += w + kPointGap;
-        }
-        point->setName("page_point_" + std::to_string(p));
-        point->setPosition(x, centre.y * 0.2f);
-        pointImages_.push_back(point.get());
-        addChild(std::move(point), kPointZOrder);
-    }
+    dots_.rebuild(*this, pages, kPointZOrder);
 }
 
 void TestPaperCheckPointScene::SetPageViewPointImage(int page) {
-    if (page < 0 || page >= static_cast<int>(pointImages_.size()) || page == selectedPoint_) {
-        return;
-    }
-    for (int p = 0; p < static_cast<int>(pointImages_.size()); ++p) {
-        pointImages_[static_cast<std::size_t>(p)]->loadTexture(p == page ? kPointSelectedImage
-                                                                         : kPointImage);
-    }
-    selectedPoint_ = page;
+    dots_.select(page);
 }
 
 void TestPaperCheckPointScene::pageViewEvent(engine::PageView* sender, int type) {

@@ -8,6 +8,7 @@
 #include "engine/gfx/LayerColor.h"
 #include "engine/ui/Widget.h"
 #include "net/ServiceAnswer.h"
+#include "scenes/PageDots.h"
 #include "scenes/exam/TestPaperData.h"
 
 class SQLData;
@@ -77,8 +78,8 @@ class TestPaperCheckPointScene : public engine::LayerColor, public MessageBox {
     // --- for tests and the scene tour -----------------------------------------------------
     const std::vector<TestPaperData>& getPapers() const { return papers_; }
     int getPageCount() const { return pageCount_; }
-    int getSelectedPoint() const { return selectedPoint_; }
-    const std::vector<engine::ImageView*>& getPointImages() const { return pointImages_; }
+    int getSelectedPoint() const { return dots_.selected(); }
+    const std::vector<engine::ImageView*>& getPointImages() const { return dots_.images(); }
     engine::PageView* getPageView() const { return pageView_; }
     engine::ImageView* getLoadingOverlay() const { return overlay_; }
     bool isShownUpBook() const { return shownUp_; }
@@ -97,8 +98,7 @@ class TestPaperCheckPointScene : public engine::LayerColor, public MessageBox {
     int pageCount_ = 0;
     bool shownUp_ = true;
     int entered_ = 0;
-    std::vector<engine::ImageView*> pointImages_;
-    int selectedPoint_ = -1;
+    PageDots dots_;
 
     engine::Button* upBookButton_ = nullptr;
     engine::Button* downBookButton_ = nullptr;
