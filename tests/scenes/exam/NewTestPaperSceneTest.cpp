@@ -444,6 +444,16 @@ TEST_F(PaperTest, BackLeavesThePaper) {
     stage.pressBack();
     stage.frame();
     EXPECT_EQ(RunningLayer<NewTestPaperScene>(stage), nullptr);
+
+    // The return button works over the result panel too.
+    engine::Director::instance().pushScene(NewTestPaperScene::createScene("Unit 1", kPaperId));
+    stage.advance(1.1);
+    submit();
+    stage.advance(2.0);
+    ASSERT_TRUE(stage.isVisible("newtest_results"));
+    ASSERT_TRUE(stage.tap("return_button"));
+    stage.frame();
+    EXPECT_EQ(RunningLayer<NewTestPaperScene>(stage), nullptr);
 }
 
 }  // namespace
