@@ -7,6 +7,7 @@
 #include "common/TextUtil.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/PageView.h"
@@ -121,10 +122,12 @@ TEST(TestPaperList, AsksTheServiceWithTheVolumeAndTheToken) {
     data->downTitle = "三年级下册";
     SetLoggedIn("lily_3", "secret1", "TOKENTOKEN");
     data->setUpDownData(true);
-    stage.run(TestPaperCheckPointScene::createScene());
-    auto* list = RunningLayer<TestPaperCheckPointScene>(stage);
+    auto scene = TestPaperCheckPointScene::createScene();
+    // The veil is up until the answer, which arrives at a frame at the earliest.
+    auto* list = dynamic_cast<TestPaperCheckPointScene*>(scene->getChildren().front().get());
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(stage.isVisible("loading_overlay"));
+    EXPECT_TRUE(list->getLoadingOverlay()->isVisible());
+    stage.run(scene);
     ASSERT_TRUE(stage.waitFor([&] { return list->getPapers().size() == 1; }));
     EXPECT_FALSE(stage.isVisible("loading_overlay"));
     const auto urls = server.recorded("/interface/user");
