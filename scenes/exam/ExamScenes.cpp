@@ -15,14 +15,15 @@ namespace {
 
 // The tour runs without the service: the list shows the packaged list file of our papers,
 // and the paper scene opens a small paper of every kind, written into the writable folder
-// as the downloader would have left it. Its picture cannot be fetched: that page shows the
-// placeholder with its retry button.
+// as the downloader would have left it. Its pictures are the program's own word pictures,
+// but for one that cannot be fetched: that page shows the placeholder with its retry button.
 constexpr char kTourPaper[] = R"([
  {"type":1,"title":"选出正确的单词。\nI have a red # pen.","1":"pen","2":"pencil","3":"ruler","4":"bag","option":1},
- {"type":2,"title":"看图，选出正确的单词。\ncat.png","1":"cat","2":"dog","3":"pig","4":"duck","option":1},
+ {"type":2,"title":"看图，选出正确的单词。\nword_cat.png","1":"cat","2":"dog","3":"pig","4":"duck","option":1},
  {"type":5,"title":"阅读短文，选择正确答案。\nWhat colour is Amy's pen?","reading":"Hello, I am Amy. I have a red pen. My bag is on the desk.","1":"red","2":"blue","3":"green","option":1},
  {"type":4,"title":"把英文拖到对应的中文下面。","1":"你好","2":"再见","3":"谢谢","4":"名字","option1":"hello","option2":"goodbye","option3":"thank you","option4":"name"},
- {"type":6,"title":"连词成句。","1":"1","2":"2","3":"3","4":"4","option1":"My","option2":"name","option3":"is","option4":"Amy"}
+ {"type":6,"title":"连词成句。","1":"1","2":"2","3":"3","4":"4","option1":"My","option2":"name","option3":"is","option4":"Amy"},
+ {"type":3,"title":"选出正确的图片。\nThe duck can swim.","1":"word_duck.png","2":"word_pig.png","3":"cat.png","option":1}
 ])";
 
 NewTestPaperScene* paperOn(engine::Scene& scene) {
@@ -99,4 +100,5 @@ void RegisterExamScenes() {
         }
     });
     registry.addState("NewTestPaperScene", "picture", [](engine::Scene& s) { showPage(s, 1); });
+    registry.addState("NewTestPaperScene", "missing", [](engine::Scene& s) { showPage(s, 5); });
 }

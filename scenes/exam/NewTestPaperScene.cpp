@@ -127,6 +127,11 @@ NewTestPaperScene* NewTestPaperScene::fromScene(engine::Scene& scene) {
     return nullptr;
 }
 
+engine::Size NewTestPaperScene::instructionBox() const {
+    // Narrower on a phone, so that the line starts right of the question number.
+    return pad() ? engine::Size(1580, 100) : engine::Size(1350, 100);
+}
+
 bool NewTestPaperScene::pad() const {
     return data_->deviceClass == E_Display_Pad;
 }
@@ -1045,7 +1050,7 @@ void NewTestPaperScene::CreateSelectTilite(TestPaperJsonData q) {
              engine::TextHAlignment::Center, at(0.1f, 1.42f), 4)
         ->setName("number_" + std::to_string(q.number));
     if (!q.instruction.empty()) {
-        addLabel(*page, q.instruction, 36, {1580, 100}, engine::TextHAlignment::Left,
+        addLabel(*page, q.instruction, 36, instructionBox(), engine::TextHAlignment::Left,
                  at(0.93f, 1.42f), 2);
     }
     if (!picture) {
@@ -1082,7 +1087,7 @@ void NewTestPaperScene::CreateReadingTilite(TestPaperJsonData q) {
              engine::TextHAlignment::Center, at(0.1f, 1.42f), 4)
         ->setName("number_" + std::to_string(q.number));
     if (!q.instruction.empty()) {
-        addLabel(*page, q.instruction, 36, {1580, 100}, engine::TextHAlignment::Left,
+        addLabel(*page, q.instruction, 36, instructionBox(), engine::TextHAlignment::Left,
                  at(0.93f, 1.42f), 2);
     }
     auto card = engine::ImageView::create("newtest_title_2.png");

@@ -151,6 +151,7 @@ class NewTestPaperScene : public HttpDownloadRes, public MessageBox {
     engine::Layout* addPage();
     engine::Vec2 at(float a, float b) const;
     bool pad() const;
+    engine::Size instructionBox() const;
     bool pictureAvailable(const std::string& file);
     // The picture as a tappable button (or its placeholder with a retry button).
     engine::Button* pictureButton(engine::Layout& page, const std::string& file, engine::Vec2 pos,
