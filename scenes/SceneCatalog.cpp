@@ -6,6 +6,8 @@
 #include "scenes/account/LoginLayer.h"
 #include "scenes/account/UserScene.h"
 #include "scenes/exam/ExamScenes.h"
+#include "scenes/exam/NewTestPaperScene.h"
+#include "scenes/exam/TestPaperCheckPointScene.h"
 #include "scenes/games/DadsGameScene.h"
 #include "scenes/games/GameHome.h"
 #include "scenes/games/GameScene.h"
@@ -56,5 +58,7 @@ std::vector<NamedScreenTable> ScreenTables() {
         {"GameUnitCheckPointScene", &UnitMap::screenTable()},
         {"GameScene", &GameScene::screenTable()},
         {"DadsGameScene", &DadsGameScene::screenTable()},
+        {"TestPaperCheckPointScene", &TestPaperCheckPointScene::screenTable()},
+        {"NewTestPaperScene", &NewTestPaperScene::screenTable()},
     };
 }

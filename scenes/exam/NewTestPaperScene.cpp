@@ -25,7 +25,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/Text.h"
 #include "net/ServiceEndpoints.h"
@@ -103,11 +102,35 @@ int itemCount(const TestPaperJsonData& q, int upTo) {
 // ------------------------------------------------------------------------- creation
 
 std::shared_ptr<NewTestPaperScene> NewTestPaperScene::create() {
-    auto layer = std::make_shared<NewTestPaperScene>();
-    if (!layer->init()) {
-        return nullptr;
-    }
-    return layer;
+    return engine::makeNode<NewTestPaperScene>();
+}
+
+const ScreenTable& NewTestPaperScene::screenTable() {
+    static const ScreenTable table = [] {
+        std::vector<RequiredWidget> required = {
+            requiredAs<engine::Button>("return_button"),
+            requiredAs<engine::Button>("newtest_rettest_button"),
+            requiredAs<engine::Text>("newtest_text_name"),
+            "newtest_test_time_text",
+            "newtest_time",
+            "newtest_score_text",
+            "newtest_title_num_text",
+            requiredAs<engine::Text>("newtest_title_num"),
+            requiredAs<engine::Text>("newtest_time_text"),
+            requiredAs<engine::PageView>("PageView"),
+            "newtest_results",
+            requiredAs<engine::Button>("newtest_submit_button"),
+            requiredAs<engine::Button>("newtest_look_button"),
+            requiredAs<engine::Button>("newtest_lookerror_button"),
+            requiredAs<engine::Text>("newtest_test_all_time")};
+        for (int n = 1; n <= kGridCells; ++n) {
+            const std::string cell = "title" + std::to_string(n);
+            required.push_back(requiredAs<engine::Button>((cell + "_button").c_str()));
+            required.push_back(requiredAs<engine::ImageView>((cell + "_answer").c_str()));
+        }
+        return ScreenTable("NewTestPaperScene", {{kLayoutFile, 1, required}});
+    }();
+    return table;
 }
 
 std::shared_ptr<engine::Scene> NewTestPaperScene::createScene(const std::string& name, int id) {
@@ -168,21 +191,13 @@ bool NewTestPaperScene::init() {
     engine::Director::instance().getEventDispatcher().addKeyboardListener(this, keys);
     engine::audio().stopMusic();
 
-    auto root = engine::LayoutReader::load(kLayoutFile);
-    if (!root) {
+    if (!messageBoxesComplete() || !screens_.load(screenTable(), *this)) {
         return false;
     }
-    layout_ = root.get();
-    addChild(std::move(root), 1);
-    auto require = [this](const std::string& name) {
-        return engine::Widget::requireWidget(layout_, name, kLayoutFile);
-    };
-    auto button = [this](const std::string& name) {
-        return engine::Widget::requireWidgetAs<engine::Button>(layout_, name, kLayoutFile);
-    };
-    auto text = [this](const std::string& name) {
-        return engine::Widget::requireWidgetAs<engine::Text>(layout_, name, kLayoutFile);
-    };
+    layout_ = screens_.root(0);
+    auto require = [this](const std::string& name) { return screens_.get(0, name); };
+    auto button = [this](const std::string& name) { return screens_.get<engine::Button>(0, name); };
+    auto text = [this](const std::string& name) { return screens_.get<engine::Text>(0, name); };
     using Handler = void (NewTestPaperScene::*)(engine::Widget*, engine::TouchEventType);
     auto wire = [this](engine::Button* b, Handler h) {
         if (b) {
@@ -202,7 +217,7 @@ bool NewTestPaperScene::init() {
             answeringWidgets_.push_back(w);
         }
     }
-    pageView_ = engine::Widget::requireWidgetAs<engine::PageView>(layout_, "PageView", kLayoutFile);
+    pageView_ = screens_.get<engine::PageView>(0, "PageView");
     results_ = require("newtest_results");
     submitButton_ = button("newtest_submit_button");
     lookButton_ = button("newtest_look_button");
@@ -211,8 +226,8 @@ bool NewTestPaperScene::init() {
     wire(button("newtest_lookerror_button"), &NewTestPaperScene::LookErrorButtonEvent);
     for (int n = 1; n <= kGridCells; ++n) {
         cells_[n - 1] = button("title" + std::to_string(n) + "_button");
-        cellMarks_[n - 1] = engine::Widget::requireWidgetAs<engine::ImageView>(
-            layout_, "title" + std::to_string(n) + "_answer", kLayoutFile);
+        cellMarks_[n - 1] =
+            screens_.get<engine::ImageView>(0, "title" + std::to_string(n) + "_answer");
         wire(cells_[n - 1], &NewTestPaperScene::GoErrorTilte);
         show(cells_[n - 1], false);
     }

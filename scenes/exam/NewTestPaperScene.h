@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/ui/MessageBox.h"
+#include "common/ui/ScreenTable.h"
 #include "engine/core/Types.h"
 #include "engine/gfx/TextStyle.h"
 #include "engine/ui/Widget.h"
@@ -43,6 +44,7 @@ class NewTestPaperScene : public HttpDownloadRes, public MessageBox {
     static constexpr float kAdvanceDelay = 1.5f;
 
     static std::shared_ptr<NewTestPaperScene> create();
+    static const ScreenTable& screenTable();
     // A new scene holding a new paper scene that has loaded the paper.
     static std::shared_ptr<engine::Scene> createScene(const std::string& name, int id);
     // The paper scene on a scene, or null.
@@ -185,6 +187,7 @@ class NewTestPaperScene : public HttpDownloadRes, public MessageBox {
     SConnectTilte* slotRecordOf(engine::Widget* button);
 
     SQLData* data_ = nullptr;
+    Screens screens_;
     std::unique_ptr<ServiceRequest> saveRequest_;
     std::string name_;
     int id_ = 0;

@@ -17,7 +17,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/LayoutReader.h"
 #include "engine/ui/PageView.h"
 #include "net/ServiceMessages.h"
 #include "net/ServiceRequest.h"
@@ -109,11 +108,19 @@ std::shared_ptr<engine::Scene> TestPaperCheckPointScene::createScene() {
 }
 
 std::shared_ptr<TestPaperCheckPointScene> TestPaperCheckPointScene::create() {
-    auto layer = std::make_shared<TestPaperCheckPointScene>();
-    if (!layer->init()) {
-        return nullptr;
-    }
-    return layer;
+    return engine::makeNode<TestPaperCheckPointScene>();
+}
+
+const ScreenTable& TestPaperCheckPointScene::screenTable() {
+    static const ScreenTable table(
+        "TestPaperCheckPointScene",
+        {{kLayoutFile,
+          kLayoutZOrder,
+          {requiredAs<engine::Button>("return_home_button"),
+           requiredAs<engine::Button>("upbook_button"), "upbook_select_Image",
+           requiredAs<engine::Button>("downbook_button"), "downbook_select_image",
+           requiredAs<engine::PageView>("pageview_checkpoint")}}});
+    return table;
 }
 
 bool TestPaperCheckPointScene::init() {
@@ -128,31 +135,18 @@ bool TestPaperCheckPointScene::init() {
         OffMessageBoxEvent(sender, type);
     });
 
-    auto root = engine::LayoutReader::load(kLayoutFile);
-    if (!root) {
+    if (!messageBoxesComplete() || !screens_.load(screenTable(), *this)) {
         return false;
     }
-    engine::Widget* layout = root.get();
-    addChild(std::move(root), kLayoutZOrder);
-    auto* returnButton =
-        engine::Widget::requireWidgetAs<engine::Button>(layout, "return_home_button", kLayoutFile);
-    upBookButton_ =
-        engine::Widget::requireWidgetAs<engine::Button>(layout, "upbook_button", kLayoutFile);
-    upBookSelectImage_ = engine::Widget::requireWidget(layout, "upbook_select_Image", kLayoutFile);
-    downBookButton_ =
-        engine::Widget::requireWidgetAs<engine::Button>(layout, "downbook_button", kLayoutFile);
-    downBookSelectImage_ =
-        engine::Widget::requireWidget(layout, "downbook_select_image", kLayoutFile);
-    pageView_ = engine::Widget::requireWidgetAs<engine::PageView>(layout, "pageview_checkpoint",
-                                                                  kLayoutFile);
+    auto* returnButton = screens_.get<engine::Button>(0, "return_home_button");
+    upBookButton_ = screens_.get<engine::Button>(0, "upbook_button");
+    upBookSelectImage_ = screens_.get(0, "upbook_select_Image");
+    downBookButton_ = screens_.get<engine::Button>(0, "downbook_button");
+    downBookSelectImage_ = screens_.get(0, "downbook_select_image");
+    pageView_ = screens_.get<engine::PageView>(0, "pageview_checkpoint");
     // The map's title ribbon says "choose a unit"; this list has its own.
-    if (auto* title =
-            engine::Widget::findWidgetAs<engine::ImageView>(layout, "checkpoint_title_image")) {
+    if (auto* title = screens_.get<engine::ImageView>(0, "checkpoint_title_image")) {
         title->loadTexture(kTitleImage);
-    }
-    if (!returnButton || !upBookButton_ || !downBookButton_ || !upBookSelectImage_ ||
-        !downBookSelectImage_ || !pageView_) {
-        return false;
     }
     returnButton->addTouchEventListener(
         [this](engine::Widget* sender, engine::TouchEventType type) {

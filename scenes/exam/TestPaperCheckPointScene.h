@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/ui/MessageBox.h"
+#include "common/ui/ScreenTable.h"
 #include "engine/gfx/LayerColor.h"
 #include "engine/ui/Widget.h"
 #include "net/ServiceAnswer.h"
@@ -33,6 +34,8 @@ class TestPaperCheckPointScene : public engine::LayerColor, public MessageBox {
 
     static std::shared_ptr<engine::Scene> createScene();
     static std::shared_ptr<TestPaperCheckPointScene> create();
+    // The unit map's layout, with the widgets this list uses from it.
+    static const ScreenTable& screenTable();
 
     bool init() override;
     // Coming back from a paper the list is asked for again, so the paper just taken shows
@@ -92,6 +95,7 @@ class TestPaperCheckPointScene : public engine::LayerColor, public MessageBox {
     void leave();
 
     SQLData* data_ = nullptr;
+    Screens screens_;
     std::unique_ptr<ServiceRequest> listRequest_;
     std::vector<TestPaperData> papers_;
     std::string listText_;
