@@ -30,6 +30,7 @@
 #include "net/ServiceEndpoints.h"
 #include "net/ServiceMessages.h"
 #include "net/ServiceRequest.h"
+#include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/exam/TestPaperReader.h"
 #include "share/ShareSdk.h"
@@ -508,10 +509,9 @@ void NewTestPaperScene::SetWormPos(int page, int pages) {
 // ------------------------------------------------------------------------- submitting, scoring
 
 void NewTestPaperScene::ShowTestResults(engine::Widget*, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     if (results_->isVisible()) {
         return;
     }
@@ -523,21 +523,19 @@ void NewTestPaperScene::ShowTestResults(engine::Widget*, engine::TouchEventType 
 }
 
 void NewTestPaperScene::okMessageBoxButtonEvent(engine::Widget*, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     TestResults();
     CloseMessageBoxOK();
-    data_->PlayButtonDownSound1();
 }
 
 void NewTestPaperScene::offMessageBoxButtonEvent(engine::Widget*, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     CloseMessageBoxOK();
     AllCloseMessageBox();
-    data_->PlayButtonDownSound1();
 }
 
 void NewTestPaperScene::showAnswering(bool visible) {
@@ -680,18 +678,16 @@ void NewTestPaperScene::openReview() {
 }
 
 void NewTestPaperScene::LookErrorButtonEvent(engine::Widget*, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     openReview();
-    data_->PlayButtonDownSound1();
 }
 
 void NewTestPaperScene::GoErrorTilte(engine::Widget* sender, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     for (int n = 1; n <= kGridCells; ++n) {
         if (cells_[static_cast<std::size_t>(n - 1)] == sender) {
             // The cell's number is the question's; its page is the one of that question.
@@ -710,19 +706,17 @@ void NewTestPaperScene::GoErrorTilte(engine::Widget* sender, engine::TouchEventT
 }
 
 void NewTestPaperScene::LookResults(engine::Widget*, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     TestResults();
 }
 
 void NewTestPaperScene::RetTestButtonEvent(engine::Widget*, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     RetTest();
-    data_->PlayButtonDownSound1();
 }
 
 void NewTestPaperScene::RetTest() {
@@ -744,22 +738,18 @@ void NewTestPaperScene::ClearData() {
 }
 
 void NewTestPaperScene::ReturnButtonEvent(engine::Widget*, engine::TouchEventType type) {
-    if (!isEnded(type)) {
-        return;
+    if (clickOnRelease(type)) {
+        leave();
     }
-    leave(true);
 }
 
 void NewTestPaperScene::LoadKeyReturnEvent(int keyCode) {
     if (keyCode == engine::KeyCode::Back) {
-        leave(false);
+        leave();
     }
 }
 
-void NewTestPaperScene::leave(bool sound) {
-    if (sound) {
-        data_->PlayButtonDownSound1();
-    }
+void NewTestPaperScene::leave() {
     engine::Director::instance().popScene();
     ClearData();
 }
@@ -1147,10 +1137,9 @@ void NewTestPaperScene::markChoice(SSelectTilteOption& r, int item, bool chosen)
 }
 
 void NewTestPaperScene::SelectButtonEvent(engine::Widget* sender, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     int item = 0;
     SSelectTilteOption* r = choiceOf(sender, item);
     if (!r || !answering_) {
@@ -1549,10 +1538,9 @@ void NewTestPaperScene::loadPicture(RestDownloadButton& r) {
 
 void NewTestPaperScene::RetDownloadButtonEvent(engine::Widget* sender,
                                                engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     for (RestDownloadButton& r : retries_) {
         if (r.retryButton != sender) {
             continue;

@@ -181,7 +181,7 @@ class NewTestPaperScene : public HttpDownloadRes, public MessageBox {
     void scheduleAdvance();
     void stars(engine::Vec2 worldPoint);
     void openReview();
-    void leave(bool sound);
+    void leave();
     void paperArrived();
     SSelectTilteOption* choiceOf(engine::Widget* button, int& item);
     SConnectTilte* slotRecordOf(engine::Widget* button);

@@ -20,6 +20,7 @@
 #include "engine/ui/PageView.h"
 #include "net/ServiceMessages.h"
 #include "net/ServiceRequest.h"
+#include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/exam/NewTestPaperScene.h"
 #include "scenes/exam/TestPaperListText.h"
@@ -369,10 +370,9 @@ void TestPaperCheckPointScene::CheckPointSelectEvent6(engine::Widget*, engine::T
 }
 
 void TestPaperCheckPointScene::CheckPointSelect(int k, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
-    data_->PlayButtonDownSound1();
     const int index = static_cast<int>(pageView_->getCurrentPageIndex()) * kPapersPerPage + (k - 1);
     if (index >= static_cast<int>(papers_.size())) {
         ShowMessageBox(kBadIndexGbk, kBlack);
@@ -388,27 +388,24 @@ void TestPaperCheckPointScene::CheckPointSelect(int k, engine::TouchEventType ty
 }
 
 void TestPaperCheckPointScene::UpBookButtonEvent(engine::Widget*, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     UpdateUpDownBooK(true);
-    data_->PlayButtonDownSound1();
 }
 
 void TestPaperCheckPointScene::DownBookButtonEvent(engine::Widget*, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     UpdateUpDownBooK(false);
-    data_->PlayButtonDownSound1();
 }
 
 void TestPaperCheckPointScene::ReturnHomeButtonEvent(engine::Widget*, engine::TouchEventType type) {
-    if (!isEnded(type)) {
+    if (!clickOnRelease(type)) {
         return;
     }
     leave();
-    data_->PlayButtonDownSound1();
 }
 
 void TestPaperCheckPointScene::LoadKeyReturnEvent(int keyCode) {
