@@ -72,6 +72,7 @@ constexpr char kLoadKey[] = "NewTestPaperScene::LoadData";
 constexpr char kAdvanceKey[] = "NewTestPaperScene::AutomaticJumpPageView";
 constexpr char kRetryKey[] = "NewTestPaperScene::CheckRetDownloadData";
 constexpr int kWormMoveTag = 71;
+constexpr float kDigitScale = 0.55f;
 constexpr float kReturnAfterMs = 1000;
 
 bool isEnded(engine::TouchEventType type) {
@@ -246,6 +247,8 @@ bool NewTestPaperScene::init() {
     for (int place = 0; place < 3; ++place) {
         for (int d = 0; d < 10; ++d) {
             auto digit = engine::Sprite::create(std::to_string(d) + ".png");
+            // The test's countdown discs, at the size the digit places stand apart.
+            digit->setScale(kDigitScale);
             digit->setVisible(false);
             digit->setName("score_digit_" + std::to_string(place) + "_" + std::to_string(d));
             digits_[static_cast<std::size_t>(place * 10 + d)] = digit.get();
