@@ -7,7 +7,7 @@
 #include <rapidjson/document.h>
 
 #include "engine/core/Log.h"
-#include "engine/io/JsonReader.h"
+#include "engine/json/JsonReader.h"
 
 namespace {
 
