@@ -17,7 +17,6 @@
 #include "scenes/home/GradeManageScene.h"
 #include "scenes/home/HomeScenes.h"
 #include "scenes/home/LoginScene.h"
-#include "scenes/home/PlaceholderScene.h"
 #include "scenes/learn/LearnScenes.h"
 #include "scenes/learn/NewWordScene.h"
 #include "scenes/learn/UnitMap.h"
@@ -44,7 +43,6 @@ std::vector<NamedScreenTable> ScreenTables() {
         {"AboutScene", &AboutScene::screenTable()},
         {"BookManageScene", &BookManageScene::screenTable()},
         {"GradeManageScene", &GradeManageScene::screenTable()},
-        {"PlaceholderScene", &PlaceholderScene::screenTable()},
         {"UserScene", &UserScene::screenTable()},
         {"CheckPointScene", &UnitMap::screenTable()},
         {"NewWordScene", &NewWordScene::screenTable()},

@@ -4,8 +4,8 @@
 # the first scene (Veltaro: the home scene), CPU and damage reports a second over the next
 # 10 s. One unmeasured warm-up of each case, then ROUNDS rounds; prints medians and ratios.
 # Veltaro is measured on both drawing paths (--renderer software, and hardware: without a
-# GPU that is OpenGL on a software rasteriser), on a scene where nothing moves (the
-# "趣味游戏" placeholder) and on the learning scene's word card (unit 1).
+# GPU that is OpenGL on a software rasteriser), on the scene behind the fifth tile (the
+# game home, which replaced a still placeholder; the figures in README predate it) and on the learning scene's word card (unit 1).
 #
 #   BUILD=build ROUNDS=5 bench/process/compare.sh
 #
@@ -32,7 +32,7 @@ parley_run() {
         parley -qwindowgeometry "$WINDOW+0+0"
 }
 
-# The clicks (window fractions) lead from the home scene to the placeholder behind the
+# The clicks (window fractions) lead from the home scene to the game home behind the
 # fifth tile, and through the first tile and unit 1 to the learning scene.
 CASES=(parley veltaro veltaro-gl veltaro-still veltaro-learn)
 run_case() {

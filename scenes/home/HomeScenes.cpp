@@ -8,7 +8,6 @@
 #include "net/AdvertisingData.h"
 #include "net/ServiceEndpoints.h"
 #include "scenes/home/LoginScene.h"
-#include "scenes/home/PlaceholderScene.h"
 
 namespace {
 
@@ -96,6 +95,4 @@ void RegisterHomeScenes() {
     addHomeState("qqbinding", [](LoginScene& home) { home.ShowQQBinding(); });
     addHomeState("wxbinding", [](LoginScene& home) { home.ShowWXBinding(); });
     addHomeState("loggedin", [](LoginScene& home) { home.LoginFinishUpdateUserUI(); });
-
-    registry.add("PlaceholderScene", [] { return PlaceholderScene::createScene("趣味游戏"); });
 }

@@ -35,7 +35,6 @@
 #include "scenes/games/GameHome.h"
 #include "scenes/home/AboutScene.h"
 #include "scenes/home/BookManageScene.h"
-#include "scenes/home/PlaceholderScene.h"
 #include "scenes/learn/CheckPointScene.h"
 #include "scenes/learn/NewWordScene.h"
 #include "scenes/test/TestHomeScene.h"

@@ -28,7 +28,6 @@
 #include "scenes/SceneHolding.h"
 #include "scenes/games/DadsGameScene.h"
 #include "scenes/games/GameScene.h"
-#include "scenes/home/PlaceholderScene.h"
 #include "scenes/learn/CheckPointScene.h"
 #include "scenes/learn/NewWordScene.h"
 #include "scenes/learn/WordPicture.h"
@@ -893,11 +892,6 @@ void XueScene::NextUnitMessageBoxButtonEvent(Widget* /*sender*/, TouchEventType 
     }
     CloseMessageBoxXueScene();
     showWordCard();
-}
-
-void XueScene::pushPlaceholder(const std::string& title) {
-    data_->OpenUnitXue(data_->currentUnitIndex);
-    engine::Director::instance().pushScene(PlaceholderScene::createScene(title));
 }
 
 void XueScene::TestUnitMessageBoxButtonEvent(Widget* /*sender*/, TouchEventType type) {

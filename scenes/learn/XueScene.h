@@ -178,7 +178,6 @@ class XueScene : public LoginLayer {
     void wrongAnswer();
     void rightCard(engine::Button* card);
     void celebrate(engine::Node* parent, engine::Vec2 position);
-    void pushPlaceholder(const std::string& title);
     void leave();
     void showResult(bool hasMessage, const std::string& utf8Message, int score = 0);
 

@@ -14,7 +14,6 @@
 #include "scenes/exam/TestPaperCheckPointScene.h"
 #include "scenes/games/GameHome.h"
 #include "scenes/home/LoginScene.h"
-#include "scenes/home/PlaceholderScene.h"
 #include "scenes/learn/CheckPointScene.h"
 #include "scenes/test/TestHomeScene.h"
 #include "share/ShareSdk.h"
@@ -355,36 +354,19 @@ TEST_F(HomeTest, ShareResultIsShownOnTheNextTick) {
 }
 
 TEST_F(HomeTest, MenuOpensItsScenes) {
-    struct Case {
-        const char* button;
-        const char* placeholderTitle;  // empty: a scene of its own
-    };
-    const Case cases[] = {
-        {"start_button", ""},
-        {"test_button", ""},
-        {"testpaper_button", ""},
-        {"game_button", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
+    const char* buttons[] = {"start_button", "test_button", "testpaper_button", "game_button"};
+    for (const std::string button : buttons) {
+        SCOPED_TRACE(button);
         SceneStage stage;
         openHome(stage);
-        ASSERT_TRUE(stage.tap(c.button));
+        ASSERT_TRUE(stage.tap(button));
         stage.frame();
         EXPECT_EQ(RunningLayer<LoginScene>(stage), nullptr);
-        if (*c.placeholderTitle) {
-            auto* placeholder = RunningLayer<PlaceholderScene>(stage);
-            ASSERT_NE(placeholder, nullptr);
-            EXPECT_EQ(placeholder->getTitle(), c.placeholderTitle);
-            // Its back button leads home again.
-            ASSERT_TRUE(stage.tap("return_button"));
-            stage.frame();
-            EXPECT_NE(RunningLayer<LoginScene>(stage), nullptr);
-        } else if (std::string(c.button) == "test_button") {
+        if (button == "test_button") {
             EXPECT_NE(RunningLayer<TestHomeScene>(stage), nullptr);
-        } else if (std::string(c.button) == "game_button") {
+        } else if (button == "game_button") {
             EXPECT_NE(RunningLayer<GameHome>(stage), nullptr);
-        } else if (std::string(c.button) == "testpaper_button") {
+        } else if (button == "testpaper_button") {
             EXPECT_NE(RunningLayer<TestPaperCheckPointScene>(stage), nullptr);
         } else {
             EXPECT_NE(RunningLayer<CheckPointScene>(stage), nullptr);
@@ -405,18 +387,6 @@ TEST_F(HomeTest, AShareThatOnlyCopiedTheLinkIsNotToldAsShared) {
     stage.advance(1.0);
     EXPECT_TRUE(home->getPromptImage()->isVisible());
     EXPECT_EQ(home->getPromptLabel()->getString(), "链接已复制，可以粘贴给朋友啦！");
-}
-
-TEST_F(HomeTest, PlaceholderPushedOverAnotherScenePopsItself) {
-    SceneStage stage;
-    openHome(stage);
-    engine::Director::instance().pushScene(PlaceholderScene::createScene("测试"));
-    stage.frame();
-    ASSERT_NE(RunningLayer<PlaceholderScene>(stage), nullptr);
-    stage.pressBack();
-    stage.frame();
-    EXPECT_NE(RunningLayer<LoginScene>(stage), nullptr);
-    EXPECT_EQ(engine::Director::instance().getSceneCount(), 1u);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "engine/ui/PageView.h"
 #include "scenes/account/UserScene.h"
 #include "scenes/home/LoginScene.h"
-#include "scenes/home/PlaceholderScene.h"
 #include "scenes/learn/CheckPointScene.h"
 #include "scenes/learn/UnitMap.h"
 #include "scenes/learn/XueScene.h"
@@ -209,6 +208,5 @@ TEST(TestHomeSceneTest, EveryEntryOpensTheRealTest) {
         ASSERT_TRUE(stage.tap(c.button));
         stage.frame();
         EXPECT_TRUE(c.arrived(stage));
-        EXPECT_EQ(runningLayer<PlaceholderScene>(stage), nullptr);
     }
 }
