@@ -166,7 +166,9 @@ void CDsLayer::CreateAllDs() {
             AddDs((n - 1) / 3 + 1, (n - 1) % 3 + 1);
         }
     }
-    scheduleOnce([this](float dt) { DsRound(dt); }, kStandSeconds, kRoundKey);
+    if (!standUntilWhacked) {
+        scheduleOnce([this](float dt) { DsRound(dt); }, kStandSeconds, kRoundKey);
+    }
 }
 
 void CDsLayer::AddDs(int column, int row) {

@@ -69,6 +69,8 @@ class CDsLayer : public engine::Node {
     bool molesUp = false;
     bool paused = false;
     bool molesDown = false;
+    // Untimed play: the moles stand until one is whacked.
+    bool standUntilWhacked = false;
     int points = 0;
     int hitIndex = -1;
     int rightIndex = -1;

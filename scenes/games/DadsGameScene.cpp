@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "data/FamilySettings.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -206,6 +207,9 @@ void DadsGameScene::buildDisplay() {
 void DadsGameScene::GameDataInit() {
     wordIndex = 0;
     timeLeft = kSeconds;
+    untimed = FamilySettings().untimed();
+    secondsPlayed = 0;
+    dsLayer_->standUntilWhacked = untimed;
     score = 0;
     starLevel = -1;
     ended_ = false;
@@ -350,6 +354,11 @@ bool DadsGameScene::isClockRunning() const {
 }
 
 void DadsGameScene::GameTime(float /*dt*/) {
+    if (untimed) {
+        ++secondsPlayed;
+        SetTimeNum();
+        return;
+    }
     --timeLeft;
     SetTimeNum();
     if (timeLeft <= 0) {
@@ -507,7 +516,7 @@ void DadsGameScene::SetUnitNum() {
 
 void DadsGameScene::SetTimeNum() {
     if (clock_) {
-        clock_->setString(std::to_string(timeLeft) + ":");
+        clock_->setString(std::to_string(untimed ? secondsPlayed : timeLeft) + ":");
     }
 }
 

@@ -101,6 +101,10 @@ class DadsGameScene : public engine::Node {
     std::vector<SWord> spokenWords;
     int wordIndex = 0;
     int timeLeft = kSeconds;
+    // The parents' untimed mode: the clock counts the seconds played up, and only the
+    // words running out end the game.
+    bool untimed = false;
+    int secondsPlayed = 0;
     int score = 0;
     int letterCount = 1;
     std::string hiddenLetters;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/FamilySettings.h"
 #include "data/SQLData.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -235,6 +236,7 @@ void GameScene::GameDataInit() {
     score = 0;
     starLevel = -1;
     ended_ = false;
+    untimed = FamilySettings().untimed();
 }
 
 void GameScene::GetAllGameData() {
@@ -341,7 +343,9 @@ bool GameScene::isPlaying() const {
 
 void GameScene::GamePlaying(float /*dt*/) {
     CBallonLayer& layer = *ballonLayer_;
-    if (layer.escaped) {
+    if (layer.escaped && untimed) {
+        layer.escaped = false;
+    } else if (layer.escaped) {
         --hearts;
         ShowMissBallon();
         if (hearts <= 0) {

@@ -103,6 +103,8 @@ class GameScene : public engine::Node {
     int round = 0;
     int score = 0;
     int hearts = kHearts;
+    // The parents' untimed mode: a balloon that rises out unpopped costs no heart.
+    bool untimed = false;
     int starLevel = -1;
     int backgroundNumber = 1;
     std::string backgroundMusic;

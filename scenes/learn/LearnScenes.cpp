@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "data/FamilySettings.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -56,6 +57,17 @@ void RegisterLearnScenes() {
         SQLData* data = GetSQLData();
         data->setUpDownData(false);
         data->setBookPageViewPos(1, "down-CheckPointScene");
+        engine::Director::instance().replaceScene(CheckPointScene::createScene());
+    });
+    registry.addState("CheckPointScene", "stars", [](engine::Scene&) {
+        // Three units tested: 100, 85 and 60 give three, two and one star.
+        SQLData* data = GetSQLData();
+        data->setUpDownData(true);
+        FamilySettings family;
+        const int scores[] = {100, 85, 60};
+        for (int unit = 0; unit < 3; ++unit) {
+            family.keepTestScore(data->bookKey, true, unit, scores[unit]);
+        }
         engine::Director::instance().replaceScene(CheckPointScene::createScene());
     });
 

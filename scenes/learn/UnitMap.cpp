@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/DisplayClass.h"
+#include "data/FamilySettings.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -43,6 +44,17 @@ constexpr engine::Size kPhoneTitleBox{300, 96};
 // scale, so its offset is its own).
 constexpr float kPadTitleDrop = 0.078f;
 constexpr float kPhoneTitleDrop = 0.111f;
+
+// The card's three stars, earned in the unit's word test: centred above the plaque, the
+// middle one larger. Offsets in the card picture's own pixels (the phone card has its own).
+constexpr char kStarOnImage[] = "unit_star_on.png";
+constexpr char kStarOffImage[] = "unit_star_off.png";
+constexpr float kPadStarGap = 58;
+constexpr float kPadStarBelowTop = 62;
+constexpr float kPhoneStarGap = 40.8f;
+constexpr float kPhoneStarBelowTop = 69.5f;
+constexpr float kMiddleStarScale = 0.9f;
+constexpr float kSideStarScale = 0.75f;
 
 constexpr int kOverlayZOrder = 9;
 constexpr int kUnitButtonZOrder = 1;
@@ -243,9 +255,10 @@ void UnitMap::addUnit(engine::Layout& page, int i) {
         [this, handler](engine::Widget* sender, engine::TouchEventType type) {
             (this->*handler)(sender, type);
         });
+    const bool pad = data_->deviceClass == E_Display_Pad;
+    addStars(*button, i, pad);
     page.addChild(button, kUnitButtonZOrder);
 
-    const bool pad = data_->deviceClass == E_Display_Pad;
     auto label = engine::Text::create(unitLabelText(i), kLabelFont, pad ? 58.0f : 48.0f);
     label->setName("unit_label_" + number);
     label->setTextAreaSize(kLabelBox);
@@ -279,6 +292,22 @@ void UnitMap::addUnit(engine::Layout& page, int i) {
     WordNumPoint(i, fx, fy);
     count->setPosition(cx * fx, cy * fy);
     page.addChild(count, kUnitLabelZOrder);
+}
+
+// Stars the child has earned are gold, the others grey: left to right, one from 60 in
+// the unit's best word test, two from 80, three for 100.
+void UnitMap::addStars(engine::Button& card, int unitIndex, bool pad) {
+    const int earned = FamilySettings().unitStars(data_->bookKey, shownUp_, unitIndex);
+    const engine::Size size = card.getContentSize();
+    const float gap = pad ? kPadStarGap : kPhoneStarGap;
+    const float y = size.height - (pad ? kPadStarBelowTop : kPhoneStarBelowTop);
+    for (int k = 0; k < 3; ++k) {
+        auto star = engine::ImageView::create(k < earned ? kStarOnImage : kStarOffImage);
+        star->setName("unit_star_" + std::to_string(unitIndex + 1) + "_" + std::to_string(k + 1));
+        star->setPosition(size.width * 0.5f + static_cast<float>(k - 1) * gap, y);
+        star->setScale(k == 1 ? kMiddleStarScale : kSideStarScale);
+        card.addChild(star, 1);
+    }
 }
 
 std::string UnitMap::unitLabelText(int unitIndex) {

@@ -89,6 +89,7 @@ class UnitMap : public LoginLayer {
     void CheckPointSelect(int k, engine::TouchEventType type);
     void switchVolume(bool up);
     void addUnit(engine::Layout& page, int unitIndex);
+    void addStars(engine::Button& card, int unitIndex, bool pad);
     void leave();
 
     UnitMapFamily family_;

@@ -7,6 +7,7 @@
 
 #include "common/DisplayClass.h"
 #include "common/TextUtil.h"
+#include "data/FamilySettings.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -211,6 +212,9 @@ void TestRunLayer::beginRun(const std::string& title) {
     wrongCount_->setString("0");
     total_ = 0;
     answered_ = false;
+    // Read once a run: a parent's switch applies from the next test on.
+    untimed_ = FamilySettings().untimed();
+    elapsed_ = 0;
     show(resultRoot_, false);
     schedule([this](float dt) { UpdateAnswerTime(dt); }, 1.0f, kClockKey);
 }
@@ -240,9 +244,16 @@ bool TestRunLayer::isResultShown() const {
 
 void TestRunLayer::SetShowTestTime(int seconds) {
     remaining_ = seconds;
-    timeText_->setString(std::to_string(seconds));
     ClearShowTimeImage();
     countdown_ = false;
+    if (!untimed_) {
+        timeText_->setString(std::to_string(seconds));
+    } else if (seconds == kQuestionSeconds) {
+        // A new question: its clock starts again from nothing. The pause after an answer
+        // keeps showing the time the answer took.
+        elapsed_ = 0;
+        timeText_->setString("0");
+    }
 }
 
 void TestRunLayer::ClearShowTimeImage() {
@@ -271,11 +282,20 @@ void TestRunLayer::UpdateAnswerTime(float /*dt*/) {
     if (remaining_ < 0) {
         return;  // the run is over
     }
+    if (untimed_ && !answered_) {
+        // Untimed: the clock counts up and the question waits for its answer.
+        ++elapsed_;
+        timeText_->setString(std::to_string(elapsed_));
+        return;
+    }
     if (remaining_ == 0) {
         TimeUp();
         return;
     }
     --remaining_;
+    if (untimed_) {
+        return;  // the pause after an answer runs on quietly
+    }
     timeText_->setString(std::to_string(remaining_));
     if (remaining_ == kCountdownFrom) {
         countdown_ = true;
@@ -291,7 +311,7 @@ void TestRunLayer::UpdateTimingTime(float dt) {
 }
 
 void TestRunLayer::AddAnswerAllTime() {
-    total_ += kQuestionSeconds - std::max(0, remaining_);
+    total_ += untimed_ ? elapsed_ : kQuestionSeconds - std::max(0, remaining_);
 }
 
 // --- the counters ---------------------------------------------------------------------------

@@ -89,6 +89,8 @@ class TestRunLayer : public LoginLayer {
     int getTotalTime() const { return total_; }
     bool isCountingDown() const { return countdown_; }
     bool isWrongRetest() const { return wrongRetest_; }
+    // The parents' untimed mode, as read when the run began.
+    bool isUntimed() const { return untimed_; }
     const std::vector<TestQuestion>& getRightList() const { return right_; }
     const std::vector<TestQuestion>& getWrongList() const { return wrong_; }
     const std::vector<SNewWordListView>& getAddButtons() const { return addButtons_; }
@@ -129,6 +131,9 @@ class TestRunLayer : public LoginLayer {
     int total_ = 0;
     bool countdown_ = false;
     bool wrongRetest_ = false;
+    // Untimed runs count each question's seconds up and never time an answer out.
+    bool untimed_ = false;
+    int elapsed_ = 0;
     // The current question has its final answer; the pause runs.
     bool answered_ = false;
     std::vector<TestQuestion> right_;

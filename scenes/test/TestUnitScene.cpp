@@ -5,6 +5,7 @@
 
 #include "common/DisplayClass.h"
 #include "common/TextUtil.h"
+#include "data/FamilySettings.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/core/Random.h"
@@ -332,6 +333,7 @@ void TestUnitScene::FinishAnswer() {
     board_.clear();
     const int count = wordCount();
     const int score = Score(static_cast<int>(right_.size()), count);
+    keepBestScore(count, score);
     if (score == 100 && data_->isLoggedIn && !data_->userName.empty()) {
         ShowLoading(utf82gbk(kLoadingData));
         RequestValues values;
@@ -344,6 +346,15 @@ void TestUnitScene::FinishAnswer() {
         return;
     }
     ShowTestResult(count, score, total_, 0);
+}
+
+// A whole unit tested gives the unit its stars; the new-word book and a retest of the
+// wrong words are not the unit.
+void TestUnitScene::keepBestScore(int count, int score) {
+    if (count > 0 && origin_ != FromNewWordBook && !wrongRetest_) {
+        FamilySettings().keepTestScore(data_->bookKey, data_->isUpBook, data_->currentUnitIndex,
+                                       score);
+    }
 }
 
 void TestUnitScene::onHttpRequestAddScore(const ServiceAnswer& answer) {

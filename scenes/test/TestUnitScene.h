@@ -84,6 +84,7 @@ class TestUnitScene : public TestRunLayer {
     void wrongAnswer();
     void solved();
     void nextOrFinish();
+    void keepBestScore(int count, int score);
     int wordCount() const;
 
     TestQuestion word_;

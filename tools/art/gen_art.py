@@ -723,8 +723,8 @@ def unit_card(phone, pressed):
     pw = cw - 48 * k - 2 * label_dx
     d.add(rrect(w / 2 + label_dx - pw / 2, ly - 50 * k, pw, 100 * k, 40 * k, "#FFE39A", "#E2B66E",
                 4 * k))
-    for i, c in enumerate(["#FF6F5E", "#FFD23F", "#5DB82A"]):
-        d.add(star(w / 2 + (i - 1) * 58 * k, fy + 42 * k, (22 if i == 1 else 18) * k, c, sw=3 * k))
+    # The three stars above the plaque are the scene's (unit_star_on / unit_star_off): the
+    # child earns them in the unit's word test.
     # The space between the plaque and the bottom is the scene's: it writes the unit's
     # theme there. A dotted line under it, like a writing line in an exercise book.
     line_y = (ly + 50 * k + fy + fh) / 2 + 58 * k
@@ -741,6 +741,12 @@ def unit_pictures():
     for phone in (False, True):
         for pressed in (False, True):
             unit_card(phone, pressed)
+    # A unit card's star, earned (gold) and not yet (grey); the scene shows the side stars
+    # a little smaller.
+    for name, fill, stroke in [("unit_star_on", "#FFD23F", OUTLINE), ("unit_star_off", "#E4E4E4", "#8F8F8F")]:
+        d = Doc(64, 64)
+        d.add(star(32, 34, 28, fill, stroke, 4))
+        pic(name, d)
     for name, label, selected in [("book_up_tab", "上册", False), ("book_up_tab_selected", "上册", True),
                                   ("book_down_tab", "下册", False), ("book_down_tab_selected", "下册", True)]:
         d = Doc(280, 120)

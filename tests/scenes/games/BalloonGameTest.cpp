@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameSteps.h"
+#include "data/FamilySettings.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -177,6 +178,23 @@ TEST(BalloonGameTest, AnEscapedRightBalloonCostsAHeartAndTheOthersFlyOut) {
     stage.advance(CBallonLayer::kFlyOutSeconds + 0.05);
     EXPECT_EQ(game->round, round - 1) << "the other four flew out within half a second";
     EXPECT_EQ(game->getBallonLayer()->ballons.size(), 5u);
+}
+
+TEST(BalloonGameTest, UntimedAnEscapedRightBalloonCostsNoHeart) {
+    SceneStage stage;
+    FamilySettings().setUntimed(true);
+    GameScene* game = startBalloons(stage, 8);
+    ASSERT_NE(game, nullptr);
+    const int round = game->round;
+    CBallonSprite* right = rightBallon(*game);
+    ASSERT_NE(right, nullptr);
+    right->stopAllActions();
+    game->getBallonLayer()->removeBallon(right);
+    stage.frame();
+    EXPECT_EQ(game->hearts, GameScene::kHearts);
+    EXPECT_FALSE(stage.find("game_miss"));
+    stage.advance(CBallonLayer::kFlyOutSeconds + 0.05);
+    EXPECT_EQ(game->round, round - 1);
 }
 
 struct StarCase {

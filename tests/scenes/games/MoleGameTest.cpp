@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameSteps.h"
+#include "data/FamilySettings.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -330,4 +331,28 @@ TEST(MoleGameTest, BackLeadsToANewGameMap) {
     stage.frame();
     EXPECT_NE(RunningLayer<GameUnitCheckPointScene>(stage), nullptr);
     EXPECT_EQ(engine::Director::instance().getSceneCount(), 1u);
+}
+
+TEST(MoleGameTest, UntimedTheClockCountsUpAndTheMolesWaitForTheirWhack) {
+    SceneStage stage;
+    FamilySettings().setUntimed(true);
+    DadsGameScene* game = startMoles(stage, MadeUpWords(3));
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->untimed);
+    // Far past the thirty seconds and the moles' three and a half: nothing sinks or ends.
+    stage.advance(60.0);
+    EXPECT_FALSE(game->resultWindow().isVisible());
+    EXPECT_EQ(game->wordIndex, 0);
+    EXPECT_TRUE(game->getDsLayer()->molesUp);
+    EXPECT_EQ(game->secondsPlayed, 60);
+    EXPECT_EQ(game->timeLeft, DadsGameScene::kSeconds);
+    // The words running out end the game.
+    for (int word = 0; word < 3; ++word) {
+        whack(rightMole(*game));
+        stage.advance(CDsLayer::kVerdictSeconds + CDsLayer::kAfterVerdictSeconds +
+                      CDsLayer::kRiseSeconds * 2 + 0.2);
+    }
+    stage.advance(DadsGameScene::kEndWaitSeconds + 0.1);
+    EXPECT_TRUE(game->resultWindow().isVisible());
+    EXPECT_EQ(game->score, 30);
 }

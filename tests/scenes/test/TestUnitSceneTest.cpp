@@ -8,6 +8,7 @@
 
 #include "ServiceProcess.h"
 #include "TestSteps.h"
+#include "data/FamilySettings.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Sprite.h"
@@ -22,6 +23,7 @@
 #include "scenes/learn/UnitMap.h"
 #include "scenes/learn/XueScene.h"
 #include "scenes/test/TestHomeScene.h"
+#include "scenes/test/TestUnitCheckPointScene.h"
 #include "support/AccountSteps.h"
 
 namespace {
@@ -407,4 +409,115 @@ TEST(TestUnitSceneEndToEndTest, APerfectUnitTestEarnsItsPointsOnce) {
     EXPECT_FALSE(stage.isVisible("Text_4"));
     EXPECT_EQ(data->points - before, awarded);
     SetServiceEndpoints(ServiceEndpoints::defaults());
+}
+
+namespace {
+
+// The stars of a unit's card on a fresh word test map: "on" or "off" for each, left to right.
+std::string starsOnMap(SceneStage& stage, int unitNumber) {
+    stage.run(TestUnitCheckPointScene::createScene());
+    stage.advance(1.1);
+    std::string stars;
+    for (int k = 1; k <= 3; ++k) {
+        auto* star = stage.findAs<engine::ImageView>("unit_star_" + std::to_string(unitNumber) +
+                                                     "_" + std::to_string(k));
+        if (!star) {
+            return "<no star " + std::to_string(k) + ">";
+        }
+        stars += star->getTextureFile() == "unit_star_on.png" ? "on " : "off ";
+    }
+    return stars;
+}
+
+// A run over the first three words of unit 1 with `right` of them answered right.
+void RunFirstUnit(SceneStage& stage, int right) {
+    TestUnitScene* test = openTest(stage, 3);
+    ASSERT_NE(test, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        if (i < right) {
+            AnswerRight(stage, *test);
+            stage.advance(2.1);
+        } else {
+            AnswerWrong(stage, *test);
+            ASSERT_TRUE(stage.tap("test_next_button"));
+        }
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    }
+    stage.advance(2.1);  // a right last answer ends the run with its pause
+    ASSERT_TRUE(test->isResultShown());
+}
+
+}  // namespace
+
+TEST(TestUnitSceneTest, TheUnitCardsStarsFollowTheBestWholeUnitTest) {
+    SceneStage stage;
+    EXPECT_EQ(starsOnMap(stage, 1), "off off off ");
+
+    RunFirstUnit(stage, 2);  // 66: one star
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(starsOnMap(stage, 1), "on off off ");
+    EXPECT_EQ(starsOnMap(stage, 2), "off off off ");
+
+    RunFirstUnit(stage, 3);  // 100: all three
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(starsOnMap(stage, 1), "on on on ");
+
+    // A worse run later keeps them.
+    RunFirstUnit(stage, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(starsOnMap(stage, 1), "on on on ");
+    EXPECT_EQ(FamilySettings().bestTestScore(GetSQLData()->bookKey, true, 0), 100);
+}
+
+TEST(TestUnitSceneTest, TheNewWordBookAndTheWrongWordRetestEarnNoStars) {
+    SceneStage stage;
+    SQLData* data = GetSQLData();
+    data->OpenUnitXue(0);
+    TestUnitScene* test = openTest(stage, 1, TestRunLayer::FromNewWordBook);
+    ASSERT_NE(test, nullptr);
+    AnswerAllRight(stage, *test);
+    ASSERT_TRUE(test->isResultShown());
+    EXPECT_EQ(FamilySettings().bestTestScore(data->bookKey, true, 0), 0);
+
+    test = openTest(stage, 1);
+    ASSERT_NE(test, nullptr);
+    AnswerWrong(stage, *test);
+    ASSERT_TRUE(stage.tap("test_next_button"));
+    ASSERT_TRUE(test->isResultShown());
+    ASSERT_TRUE(stage.tap("test_error_button"));
+    AnswerAllRight(stage, *test);
+    ASSERT_TRUE(test->isResultShown());
+    EXPECT_EQ(FamilySettings().bestTestScore(data->bookKey, true, 0), 0);
+}
+
+TEST(TestUnitSceneTest, UntimedTheClockCountsUpAndNoAnswerTimesOut) {
+    SceneStage stage;
+    FamilySettings().setUntimed(true);
+    TestUnitScene* test = openTest(stage, 2);
+    ASSERT_NE(test, nullptr);
+    ASSERT_TRUE(test->isUntimed());
+    test->UpdateAnswer1();
+    stage.advance(95.5);
+    // Far past the twenty seconds: no countdown, no time-out, the same word still asked.
+    EXPECT_EQ(TextOf(stage, "test_time"), "95");
+    EXPECT_EQ(test->shownDigit(), -1);
+    EXPECT_EQ(played(stage, "time.mp3"), 0);
+    EXPECT_EQ(played(stage, "select_false.mp3"), 0);
+    EXPECT_TRUE(test->getWrongList().empty());
+    EXPECT_EQ(GetSQLData()->currentWordIndex, 0);
+
+    AnswerRight(stage, *test);
+    ASSERT_EQ(test->getRightList().size(), 1u);
+    EXPECT_EQ(test->getTotalTime(), 95);
+    stage.advance(2.1);
+    // The next word's clock starts from nothing.
+    EXPECT_EQ(GetSQLData()->currentWordIndex, 1);
+    EXPECT_EQ(TextOf(stage, "test_time"), "0");
+    stage.advance(7.0);
+    EXPECT_EQ(TextOf(stage, "test_time"), "7");
+    AnswerRight(stage, *test);
+    stage.advance(4.1);
+    ASSERT_TRUE(test->isResultShown());
+    EXPECT_EQ(test->getTotalTime(), 102);
+    EXPECT_EQ(TextOf(stage, "Text_score_2"), "100");
 }
