@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "common/TextUtil.h"
+#include "data/LearningRecord.h"
 #include "data/SQLData.h"
 #include "engine/core/Backend.h"
 #include "engine/core/Director.h"
@@ -37,6 +38,7 @@ AppDelegate::AppDelegate(int windowWidth, int windowHeight)
 
 AppDelegate::~AppDelegate() {
     LoadingScene::SetShareTexts(nullptr);
+    ReleaseLearningRecord();
     ReleaseGetSQLData();
     ReleaseShare();
     ReleaseGetAdvertisingData();
@@ -65,6 +67,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     choice_ = ChooseDeviceResource(frame.width, frame.height);
     ApplyDeviceChoice(choice_);
     director.setAnimationInterval(1.0 / 60);
+    // From here on every answer of the child lands in the profile's record.
+    GetLearningRecord();
 
     // Network answers are handed to their handlers at the start of every frame.
     director.addFrameHook([] { engine::HttpClient::instance().dispatchResponses(); });

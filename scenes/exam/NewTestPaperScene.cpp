@@ -7,6 +7,7 @@
 #include "common/DisplayClass.h"
 #include "common/TextUtil.h"
 #include "data/SQLData.h"
+#include "data/StudyEvents.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -616,6 +617,7 @@ void NewTestPaperScene::TestResults() {
     allTime_->setString(TimeUsedText(minutes_, seconds_));
     score_ = Score(right, pageCount());
     ShowTestScore(score_);
+    GetStudyEvents().paperFinished(StudyEvents::CurrentUnit(*data_, false), name_, score_);
     if (shareFigure_ && score_ > kPassAbove) {
         shareFigure_->setVisible(true);
     }

@@ -253,6 +253,9 @@ void CDsLayer::RemoveHammer(float /*dt*/) {
 }
 
 void CDsLayer::HitDs(float /*dt*/) {
+    if (onVerdict) {
+        onVerdict(CheckHit());
+    }
     if (CheckHit()) {
         engine::audio().playEffect("ddsright.mp3");
         points += kPointsPerWord;

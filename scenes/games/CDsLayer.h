@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,8 @@ class CDsLayer : public engine::Node {
     engine::Vec2 hitPoint;
     engine::Size hitSize;
     engine::Sprite* hammer = nullptr;
+    // Told of each whack's verdict (true: the right mole).
+    std::function<void(bool)> onVerdict;
 
   private:
     void sinkAll();

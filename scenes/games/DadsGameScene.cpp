@@ -5,6 +5,7 @@
 
 #include "data/FamilySettings.h"
 #include "data/SQLData.h"
+#include "data/StudyEvents.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Events.h"
@@ -98,6 +99,13 @@ void DadsGameScene::onEnterTransitionDidFinish() {
     setUp_ = true;
     auto layer = CDsLayer::create();
     dsLayer_ = layer.get();
+    dsLayer_->onVerdict = [this](bool right) {
+        if (wordIndex >= 0 && static_cast<std::size_t>(wordIndex) < roundWords.size()) {
+            GetStudyEvents().answerGiven(StudyEvents::CurrentUnit(*data_),
+                                         roundWords[static_cast<std::size_t>(wordIndex)].word,
+                                         StudyPlace::MoleGame, right);
+        }
+    };
     addChild(std::move(layer), 0);
 
     GamePauseMenu::Style pauseStyle;
@@ -331,6 +339,7 @@ void DadsGameScene::RenderDs() {
     dsLayer_->SetDsUpId(moleCount);
     dsLayer_->SetDsAnsewr(rightMole, moleCount, letterCount, hiddenLetters);
     dsLayer_->CreateAllDs();
+    GetStudyEvents().questionShown();
     schedule([this](float dt) { DsUpAndDown(dt); }, 0, kLoopKey);
 }
 
@@ -407,6 +416,7 @@ void DadsGameScene::GameEndVisible(bool visible) {
     }
     starLevel = GetStarLv();
     SaveGameScore();
+    GetStudyEvents().gameFinished(StudyEvents::CurrentUnit(*data_), StudyPlace::MoleGame, score);
     result_.show(GameResultWindow::Title::None, starLevel, score, GetAllGameScore(),
                  data_->CanOpenNextUnit());
 }

@@ -5,6 +5,7 @@
 
 #include "data/FamilySettings.h"
 #include "data/SQLData.h"
+#include "data/StudyEvents.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -356,11 +357,13 @@ void GameScene::GamePlaying(float /*dt*/) {
     }
     if (layer.rightHit) {
         layer.rightHit = false;
+        recordAnswer(true);
         SetNewScore();
         return;
     }
     if (layer.ballonNum > 0 && !layer.ballons.empty()) {
         if (layer.wrongHit) {
+            recordAnswer(false);
             --hearts;
             if (hearts <= 0) {
                 ShowGameEnd();
@@ -386,6 +389,14 @@ void GameScene::GameUpdateBallon() {
     SetChsWordListGameData();
     ballonLayer_->CreateNewBallon();
     ballonLayer_->SetBallonTouchState();
+    GetStudyEvents().questionShown();
+}
+
+void GameScene::recordAnswer(bool right) {
+    if (const SWord* asked = askedWord()) {
+        GetStudyEvents().answerGiven(StudyEvents::CurrentUnit(*data_), asked->word,
+                                     StudyPlace::BalloonGame, right);
+    }
 }
 
 void GameScene::GameUpdateText() {
@@ -546,6 +557,10 @@ void GameScene::GameEndVisible(bool visible) {
         }
     }
     SaveGameScore();
+    if (!roundWords.empty()) {
+        GetStudyEvents().gameFinished(StudyEvents::CurrentUnit(*data_), StudyPlace::BalloonGame,
+                                      score);
+    }
     result_.show(title, starLevel, score, GetAllGameScore(), data_->CanOpenNextUnit());
 }
 

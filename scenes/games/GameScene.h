@@ -115,6 +115,8 @@ class GameScene : public engine::Node {
     bool isPlaying() const;
     // The asked word of the running round.
     const SWord* askedWord() const;
+    // A balloon of the round was hit: the study hub hears the asked word's answer.
+    void recordAnswer(bool right);
     const std::string& titleText() const { return title_; }
 
   private:

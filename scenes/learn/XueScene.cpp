@@ -7,6 +7,7 @@
 #include "common/DisplayClass.h"
 #include "common/TextUtil.h"
 #include "data/SQLData.h"
+#include "data/StudyEvents.h"
 #include "engine/core/Backend.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -361,6 +362,10 @@ int XueScene::visibleScreen() const {
     return -1;
 }
 
+StudyUnit XueScene::studyUnit() const {
+    return StudyEvents::CurrentUnit(*data_, !reviewing_ && newWordBookFlag_ == 0);
+}
+
 void XueScene::setNewWordBookFlag(int flag) {
     newWordBookFlag_ = flag;
     if (wordsStarted_ && flag == 1) {
@@ -506,6 +511,7 @@ void XueScene::startChoice(int index, const std::vector<std::string>& texts,
     show(screen_[index].petWin, false);
     lastChoice_ = index == 2 ? 1 : 0;
     choiceOf(index).begin(texts, expected);
+    GetStudyEvents().questionShown();
     stopHint();
     showUnitName();
 }
@@ -561,6 +567,7 @@ void XueScene::UpdateXueScene4() {
 
     show(screen.petWin, false);
     UpdateNewWord();
+    GetStudyEvents().questionShown();
 }
 
 void XueScene::ClearImageView() {
@@ -596,6 +603,7 @@ void XueScene::ChangeXueScene(float /*dt*/) {
             break;
     }
     // The spelling is done: the next word, or the end of the list.
+    GetStudyEvents().wordStudied(studyUnit(), data_->getWordData(data_->currentWordIndex).word);
     const int volume = data_->isUpBook ? 1 : 0;
     const bool keepsBookmark = !reviewing_ && newWordBookFlag_ == 0;
     if (data_->XueWordNext()) {
@@ -609,6 +617,9 @@ void XueScene::ChangeXueScene(float /*dt*/) {
         data_->SaveXueUnitWord(volume, data_->currentUnitIndex, 0);
     }
     stopHint();
+    if (keepsBookmark) {
+        GetStudyEvents().unitFinished(studyUnit());
+    }
     if (newWordBookFlag_ == 0) {
         HttpAddXueScore();
     } else {
@@ -627,6 +638,8 @@ void XueScene::SelectButton3Event(Widget* sender, TouchEventType type) {
 }
 
 void XueScene::rightOption(int screen, Button* option) {
+    GetStudyEvents().answerGiven(studyUnit(), data_->getWordData(data_->currentWordIndex).word,
+                                 StudyPlace::Learning, true);
     scheduleOnce([this](float dt) { ChangeXueScene(dt); }, 2.0f, kChangeKey);
     playSound(numbered("select_true%d.mp3", engine::randomInt(1, 6)));
     choiceOf(screen).showOnly(option);
@@ -635,6 +648,8 @@ void XueScene::rightOption(int screen, Button* option) {
 }
 
 void XueScene::wrongAnswer() {
+    GetStudyEvents().answerGiven(studyUnit(), data_->getWordData(data_->currentWordIndex).word,
+                                 StudyPlace::Learning, false);
     playSound(numbered("select_false%d.mp3", engine::randomInt(1, 7)));
     data_->AddErrorWord(data_->getWordData(data_->currentWordIndex));
 }
@@ -654,6 +669,8 @@ void XueScene::CheckXueScene4Win() {
         return;
     }
     board_.finish(true);
+    GetStudyEvents().answerGiven(studyUnit(), data_->getWordData(data_->currentWordIndex).word,
+                                 StudyPlace::Learning, true);
     show(screen_[3].petWin, true);
     show(promptButton_, false);
     hintCountdown_ = 0;
@@ -700,6 +717,9 @@ void XueScene::PromptButtonEvent(Widget* /*sender*/, TouchEventType type) {
     show(promptButton_, false);
     board_.showAnswer();
     data_->AddErrorWord(data_->getWordData(data_->currentWordIndex));
+    // The hint gives the spelling away: it counts as a wrong answer.
+    GetStudyEvents().answerGiven(studyUnit(), data_->getWordData(data_->currentWordIndex).word,
+                                 StudyPlace::Learning, false);
     show(nextWordButton_, true);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/ui/ScreenTable.h"
+#include "data/StudyEvent.h"
 #include "engine/core/Types.h"
 #include "engine/ui/Widget.h"
 #include "net/ServiceAnswer.h"
@@ -147,6 +148,9 @@ class XueScene : public LoginLayer {
     int visibleScreen() const;
 
   private:
+    // What the study hub hears the child worked through: the open unit, or no unit for the
+    // new-word book and the repeated wrong words.
+    StudyUnit studyUnit() const;
     // The word card of the current word: its texts, picture and new-word button, unspoken.
     void fillWordCard();
     // The widgets the scene fills on one of its screens (those a screen lacks stay null).

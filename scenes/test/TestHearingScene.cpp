@@ -7,6 +7,7 @@
 
 #include "common/TextUtil.h"
 #include "data/SQLData.h"
+#include "data/StudyEvents.h"
 #include "engine/core/Director.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -82,6 +83,7 @@ TestHearingScene* TestHearingScene::fromScene(engine::Scene& scene) {
 }
 
 bool TestHearingScene::init() {
+    studyPlace_ = StudyPlace::ListeningTest;
     if (!initRun(screenTable(), 1, false)) {
         return false;
     }
@@ -174,6 +176,7 @@ void TestHearingScene::StartAnswer() {
     }
     setProgress(index_, static_cast<int>(questions_.size()));
     SetShowTestTime(kQuestionSeconds);
+    GetStudyEvents().questionShown();
 }
 
 void TestHearingScene::OpenAnswer1() {

@@ -9,6 +9,7 @@
 #include "common/TextUtil.h"
 #include "data/FamilySettings.h"
 #include "data/SQLData.h"
+#include "data/StudyEvents.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Events.h"
@@ -325,6 +326,7 @@ bool TestRunLayer::CheckAnswerError(const TestQuestion& question) const {
 }
 
 void TestRunLayer::AddAnswerTrue(const TestQuestion& question) {
+    GetStudyEvents().answerGiven(studyUnit(), question.word.word, studyPlace_, true);
     if (CheckAnswerTrue(question)) {
         right_.push_back(question);
     }
@@ -332,6 +334,7 @@ void TestRunLayer::AddAnswerTrue(const TestQuestion& question) {
 }
 
 void TestRunLayer::AddAnswerError(const TestQuestion& question) {
+    GetStudyEvents().answerGiven(studyUnit(), question.word.word, studyPlace_, false);
     if (CheckAnswerError(question)) {
         wrong_.push_back(question);
     }
@@ -376,7 +379,14 @@ std::string TestRunLayer::setTextSize(const std::string& text) {
 
 // --- the result panel -------------------------------------------------------------------------
 
+StudyUnit TestRunLayer::studyUnit() const {
+    return StudyEvents::CurrentUnit(*data_, origin_ != FromNewWordBook && !wrongRetest_);
+}
+
 void TestRunLayer::ShowTestResult(int count, int score, int seconds, int points) {
+    if (count > 0) {
+        GetStudyEvents().testFinished(studyUnit(), studyPlace_, score);
+    }
     IsAnswerVisible(false);
     for (std::size_t i = 0; i < screens_.size(); ++i) {
         showScreen(i, i == resultIndex_);

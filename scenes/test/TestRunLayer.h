@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/ui/ScreenTable.h"
+#include "data/StudyEvent.h"
 #include "engine/ui/Widget.h"
 #include "scenes/account/LoginLayer.h"
 #include "scenes/learn/SNewWordListView.h"
@@ -124,7 +125,12 @@ class TestRunLayer : public LoginLayer {
     // The question screens (every screen but the result panel) shown or hidden.
     void showScreen(std::size_t index, bool visible);
 
+    // What the study hub hears: the open unit, or no unit for the new-word book's test and a
+    // retest of the wrong words.
+    StudyUnit studyUnit() const;
+
     SQLData* data_ = nullptr;
+    StudyPlace studyPlace_ = StudyPlace::WordTest;
     Screens screens_;
     int origin_ = FromMap;
     int remaining_ = kQuestionSeconds;

@@ -7,6 +7,7 @@
 #include "common/TextUtil.h"
 #include "data/FamilySettings.h"
 #include "data/SQLData.h"
+#include "data/StudyEvents.h"
 #include "engine/core/Director.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -191,6 +192,7 @@ void TestUnitScene::StartAnswer() {
     }
     setProgress(data_->currentWordIndex, wordCount());
     SetShowTestTime(kQuestionSeconds);
+    GetStudyEvents().questionShown();
 }
 
 void TestUnitScene::UpdateAnswer1() {

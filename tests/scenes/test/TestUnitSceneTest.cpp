@@ -10,6 +10,7 @@
 #include "TestSteps.h"
 #include "data/FamilySettings.h"
 #include "data/SQLData.h"
+#include "data/StudyEvents.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/io/RecordingAudioPlayer.h"
@@ -189,6 +190,39 @@ TEST(TestUnitSceneTest, AWordWrongThenRightCountsWrongInBothExercises) {
         EXPECT_EQ(TextOf(stage, "test_progress"), "2/2");
         EXPECT_GE(test->getRemainingTime(), TestRunLayer::kQuestionSeconds - 1);
     }
+}
+
+TEST(TestUnitSceneTest, TheStudyHubHearsEachAnswerWithItsTimeAndTheResult) {
+    SceneStage stage;
+    std::vector<StudyEvent> heard;
+    const int id = GetStudyEvents().subscribe([&](const StudyEvent& e) { heard.push_back(e); });
+    TestUnitScene* test = openTest(stage, 2);
+    ASSERT_NE(test, nullptr);
+    const std::string first = GetSQLData()->currentWords[0].word;
+    const std::string second = GetSQLData()->currentWords[1].word;
+    test->UpdateAnswer1();
+    stage.advance(1.5);
+    AnswerWrong(stage, *test);
+    AnswerRight(stage, *test);  // wrong before: it stays wrong
+    stage.advance(2.1);
+    AnswerRight(stage, *test);
+    stage.advance(4.5);
+    GetStudyEvents().unsubscribe(id);
+    ASSERT_TRUE(test->isResultShown());
+
+    ASSERT_EQ(heard.size(), 3u);
+    const StudyUnit unit{GetSQLData()->bookKey, true, 0};
+    EXPECT_EQ(heard[0].kind, StudyKind::AnswerGiven);
+    EXPECT_EQ(heard[0].place, StudyPlace::WordTest);
+    EXPECT_EQ(heard[0].unit, unit);
+    EXPECT_EQ(heard[0].item, first);
+    EXPECT_FALSE(heard[0].right);
+    EXPECT_NEAR(heard[0].millis, 1500, 150);
+    EXPECT_EQ(heard[1].item, second);
+    EXPECT_TRUE(heard[1].right);
+    EXPECT_EQ(heard[2].kind, StudyKind::TestFinished);
+    EXPECT_EQ(heard[2].unit, unit);
+    EXPECT_EQ(heard[2].score, 50);
 }
 
 TEST(TestUnitSceneTest, TheLastSecondsCountDownAndRunningOutCountsTheWordWrong) {
