@@ -78,7 +78,9 @@ bool ActionManager::isPaused(Node* target) const {
 }
 
 void ActionManager::update(float dt) {
-    std::vector<std::shared_ptr<Entry>> snapshot = entries_;
+    std::vector<std::shared_ptr<Entry>> snapshot;
+    snapshot.swap(snapshot_);
+    snapshot.assign(entries_.begin(), entries_.end());
     std::vector<std::shared_ptr<Action>> released;
     for (auto& entry : snapshot) {
         if (!entry->alive || isPaused(entry->target)) {
@@ -92,6 +94,10 @@ void ActionManager::update(float dt) {
         }
     }
     std::erase_if(entries_, [](const auto& e) { return !e->alive; });
+    // As at the end of the frame before: the finished actions go first, then the copy.
+    released.clear();
+    snapshot.clear();
+    snapshot_.swap(snapshot);
 }
 
 void ActionManager::clear() {

@@ -36,6 +36,8 @@ class ActionManager {
     static void retire(Entry& entry, std::vector<std::shared_ptr<Action>>& released);
 
     std::vector<std::shared_ptr<Entry>> entries_;
+    // The frame's copy of entries_, kept between frames so a frame allocates nothing.
+    std::vector<std::shared_ptr<Entry>> snapshot_;
     std::unordered_map<Node*, bool> paused_;
 };
 

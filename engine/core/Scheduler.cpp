@@ -71,7 +71,9 @@ bool Scheduler::isTargetPaused(const void* target) const {
 
 void Scheduler::update(float dt) {
     // Timers added by callbacks of this frame start counting from the next frame.
-    std::vector<std::shared_ptr<Timer>> snapshot = timers_;
+    std::vector<std::shared_ptr<Timer>> snapshot;
+    snapshot.swap(snapshot_);
+    snapshot.assign(timers_.begin(), timers_.end());
     inUpdate_ = true;
     for (auto& timer : snapshot) {
         if (!timer->alive || isTargetPaused(timer->target)) {
@@ -104,6 +106,8 @@ void Scheduler::update(float dt) {
         }
     }
     inUpdate_ = false;
+    snapshot.clear();
+    snapshot_.swap(snapshot);
     if (needsPurge_) {
         std::erase_if(timers_, [](const auto& timer) { return !timer->alive; });
         needsPurge_ = false;

@@ -50,6 +50,8 @@ class Scheduler {
     };
 
     std::vector<std::shared_ptr<Timer>> timers_;
+    // The frame's copy of timers_, kept between frames so a frame allocates nothing.
+    std::vector<std::shared_ptr<Timer>> snapshot_;
     std::unordered_map<const void*, bool> paused_;
     bool inUpdate_ = false;
     bool needsPurge_ = false;
