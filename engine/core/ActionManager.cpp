@@ -82,6 +82,7 @@ void ActionManager::update(float dt) {
     snapshot.swap(snapshot_);
     snapshot.assign(entries_.begin(), entries_.end());
     std::vector<std::shared_ptr<Action>> released;
+    released.swap(released_);
     for (auto& entry : snapshot) {
         if (!entry->alive || isPaused(entry->target)) {
             continue;
@@ -96,6 +97,7 @@ void ActionManager::update(float dt) {
     std::erase_if(entries_, [](const auto& e) { return !e->alive; });
     // As at the end of the frame before: the finished actions go first, then the copy.
     released.clear();
+    released_.swap(released);
     snapshot.clear();
     snapshot_.swap(snapshot);
 }

@@ -38,6 +38,8 @@ class ActionManager {
     std::vector<std::shared_ptr<Entry>> entries_;
     // The frame's copy of entries_, kept between frames so a frame allocates nothing.
     std::vector<std::shared_ptr<Entry>> snapshot_;
+    // The same for the list of the frame's finished actions.
+    std::vector<std::shared_ptr<Action>> released_;
     std::unordered_map<Node*, bool> paused_;
 };
 

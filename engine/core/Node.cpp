@@ -150,7 +150,9 @@ Node* Node::findByName(const std::string& name) {
 const std::vector<std::shared_ptr<Node>>& Node::sortedChildren() {
     if (sortDirty_ || sorted_.size() != children_.size()) {
         sorted_ = children_;
-        std::stable_sort(sorted_.begin(), sorted_.end(), [](const auto& a, const auto& b) {
+        // Arrivals are unique among siblings, so a plain sort is stable here, and unlike
+        // stable_sort it needs no buffer: removing a child mid-round allocates nothing.
+        std::sort(sorted_.begin(), sorted_.end(), [](const auto& a, const auto& b) {
             if (a->localZOrder_ != b->localZOrder_) {
                 return a->localZOrder_ < b->localZOrder_;
             }

@@ -43,13 +43,20 @@ class RecordingRenderer : public Renderer {
     // The calls that drew the texture of this key.
     std::vector<DrawCall> callsForTexture(const std::string& key) const;
     std::size_t clipDepth() const { return clips_.size(); }
+    // Makes room for this many calls with keys of this length, so that recording them
+    // allocates nothing (a benchmark counting a frame's allocations wants that).
+    void reserve(std::size_t calls, std::size_t keyLength);
     // Forgets the calls; a new frame starts unclipped with alpha blending.
     void clear();
 
   private:
-    DrawCall place(const Rect& rect, const AffineTransform& toDesign) const;
+    // Appends a call placed at the rectangle, its other fields at their defaults.
+    DrawCall& place(const Rect& rect, const AffineTransform& toDesign);
 
     std::vector<DrawCall> calls_;
+    // Calls of earlier frames, kept for their storage.
+    std::vector<DrawCall> spare_;
+    std::size_t keyRoom_ = 64;
     std::vector<Rect> clips_;
     BlendMode blend_ = BlendMode::Alpha;
 };

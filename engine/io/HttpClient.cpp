@@ -353,6 +353,13 @@ bool HttpClient::send(const std::shared_ptr<HttpRequest>& request) {
 
 std::size_t HttpClient::dispatchResponses() {
     State& s = *state_;
+    // Called every frame: most frames find nothing, and an empty deque still allocates.
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.completed.empty()) {
+            return 0;
+        }
+    }
     std::deque<std::unique_ptr<Transfer>> batch;
     {
         std::lock_guard<std::mutex> lock(s.mutex);

@@ -171,8 +171,8 @@ void SdlRenderer::begin(Size design, Size output, Color4F clearColor) {
     drawn_.push_back(full_);
 }
 
-std::vector<SDL_Rect> SdlRenderer::changedAreas() const {
-    std::vector<SDL_Rect> areas;
+void SdlRenderer::changedAreas(std::vector<SDL_Rect>& areas) const {
+    areas.clear();
     auto add = [&](const SDL_Rect& r) {
         if (!isEmpty(r)) {
             areas.push_back(r);
@@ -211,7 +211,7 @@ std::vector<SDL_Rect> SdlRenderer::changedAreas() const {
         for (const SDL_Rect& r : areas) {
             box = unite(box, r);
         }
-        areas = {box};
+        areas.assign(1, box);
     }
     double total = 0;
     for (SDL_Rect& r : areas) {
@@ -220,9 +220,8 @@ std::vector<SDL_Rect> SdlRenderer::changedAreas() const {
     }
     std::erase_if(areas, isEmpty);
     if (total > kMostShare * area(full_)) {
-        areas = {full_};
+        areas.assign(1, full_);
     }
-    return areas;
 }
 
 const std::vector<SDL_Rect>& SdlRenderer::end() {
@@ -234,7 +233,12 @@ const std::vector<SDL_Rect>& SdlRenderer::end() {
         return drawn_;
     }
     bool everything = invalidated_ || !sameColor(clear_, lastClear_) || !sameRect(full_, lastFull_);
-    drawn_ = everything ? std::vector<SDL_Rect>{full_} : changedAreas();
+    // Filled in place: the list keeps its storage from frame to frame.
+    if (everything) {
+        drawn_.assign(1, full_);
+    } else {
+        changedAreas(drawn_);
+    }
     for (const SDL_Rect& area : drawn_) {
         SDL_RenderSetClipRect(renderer_, &area);
         SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
@@ -325,7 +329,17 @@ SDL_Texture* SdlRenderer::scaledCopy(const Command& c) {
     SDL_SetTextureAlphaMod(c.handle, 255);
     SDL_RenderCopy(renderer_, c.handle, &c.src, nullptr);
     SDL_SetRenderTarget(renderer_, previousTarget);
-    scaled_[key] = {copy, true};
+    // The map's nodes are recycled: a picture scaled anew each frame (a growing pop, a
+    // sparkle) costs a texture, not also a node.
+    if (spareNodes_.empty()) {
+        scaled_[key] = {copy, true};
+    } else {
+        auto node = std::move(spareNodes_.back());
+        spareNodes_.pop_back();
+        node.key() = key;
+        node.mapped() = {copy, true};
+        scaled_.insert(std::move(node));
+    }
     return copy;
 }
 
@@ -333,7 +347,9 @@ void SdlRenderer::dropUnusedScaledCopies() {
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (!it->second.used) {
             SDL_DestroyTexture(it->second.texture);
-            it = scaled_.erase(it);
+            auto next = std::next(it);
+            spareNodes_.push_back(scaled_.extract(it));
+            it = next;
         } else {
             it->second.used = false;
             ++it;

@@ -103,7 +103,7 @@ class SdlRenderer : public Renderer {
     SDL_Texture* scaledCopy(const Command& command);
     void dropUnusedScaledCopies();
     // The areas that differ between the last frame's commands and this one's.
-    std::vector<SDL_Rect> changedAreas() const;
+    void changedAreas(std::vector<SDL_Rect>& areas) const;
 
     SDL_Renderer* renderer_;
     AffineTransform designToWindow_;
@@ -119,6 +119,8 @@ class SdlRenderer : public Renderer {
     std::vector<Command> previous_;
     std::vector<SDL_Rect> drawn_;
     std::map<ScaledKey, Scaled> scaled_;
+    // Nodes of dropped copies, for the next ones.
+    std::vector<std::map<ScaledKey, Scaled>::node_type> spareNodes_;
 };
 
 }  // namespace engine
