@@ -6,6 +6,9 @@
 #
 #   bench/service/run.sh BUILD_DIR [SECONDS]
 #
+# STATIC_ONLY=1 stops after (a); ROUNDS sets its number of turns; CONTENT_DIR names the
+# built service content when BUILD_DIR has none; SERVICE_BIN another build of the service.
+#
 # Needs wrk and nginx (nginx-light); neither is a project dependency. The service and nginx
 # run on the cores in SERVER_CPUS (default 0,1), wrk on CLIENT_CPUS (default 2-5); the two
 # servers take turns, never loaded at once. Everything listens on 127.0.0.1 only and lives
@@ -16,9 +19,10 @@ build=${1:?usage: run.sh BUILD_DIR [SECONDS]}
 seconds=${2:-10}
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$build" && pwd)
-service_bin="$build/server/veltaro-service"
+service_bin=${SERVICE_BIN:-$build/server/veltaro-service}
 sign="$build/bench/service/veltaro-sign-request"
-content="$build/resources/service"
+# A tree configured with VELTARO_RESOURCES takes the content of the tree that made them.
+content=${CONTENT_DIR:-$build/resources/service}
 server_cpus=${SERVER_CPUS:-0,1}
 client_cpus=${CLIENT_CPUS:-2-5}
 service_port=${SERVICE_PORT:-18765}
@@ -45,6 +49,24 @@ trap cleanup EXIT INT TERM
 
 client() {
     taskset -c "$client_cpus" wrk "$@"
+}
+
+# CPU time (user + system, in clock ticks) of a process and its children (nginx's workers).
+ticks() {
+    for pid in "$1" $(pgrep -P "$1" || true); do
+        awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null || true
+    done | awk '{ t += $1 } END { print t + 0 }'
+}
+
+# One wrk run of the static list against a server; prints its summary line and the server's
+# CPU time per request (the figure the shared machine's load disturbs least).
+static_run() {  # PID URL
+    before=$(ticks "$1")
+    out=$(client -t2 -c50 -d"${seconds}s" -s "$here/plain.lua" "$2" | grep '^summary')
+    after=$(ticks "$1")
+    requests=$(echo "$out" | sed -n 's/.*requests=\([0-9]*\).*/\1/p')
+    echo "$out cpu_us_per_request=$(awk -v t="$((after - before))" -v n="$requests" \
+        -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", n ? t * 1e6 / hz / n : 0 }')"
 }
 
 echo "== veltaro-service $(git -C "$here" rev-parse --short HEAD 2>/dev/null || echo '?')," \
@@ -94,15 +116,16 @@ for _ in $(seq 50); do
     curl -sf "http://127.0.0.1:$nginx_port$list" >/dev/null && break
     sleep 0.1
 done
-# On a shared machine the figures wander: the two servers take turns, twice each.
+# On a shared machine the figures wander: the two servers take turns (ROUNDS, default 2).
 echo "-- (a) static list $list, 2 threads, 50 connections"
-for round in 1 2; do
+for round in $(seq "${ROUNDS:-2}"); do
     echo "service, round $round:"
-    client -t2 -c50 -d"${seconds}s" -s "$here/plain.lua" "$base$list" | grep '^summary'
+    static_run "$service_pid" "$base$list"
     echo "nginx, round $round:"
-    client -t2 -c50 -d"${seconds}s" -s "$here/plain.lua" "http://127.0.0.1:$nginx_port$list" |
-        grep '^summary'
+    static_run "$nginx_pid" "http://127.0.0.1:$nginx_port$list"
 done
+
+[ -n "${STATIC_ONLY:-}" ] && exit 0
 
 # --- (b) getUserInfo with a valid token --------------------------------------------------
 register="$base/interface/user?$($sign benchpw1)&action=register&username=bench_user"

@@ -103,7 +103,11 @@ class DeadlineStream : public httplib::Stream {
         }
         return buffered() || waitFor(sock_, POLLIN, timeoutMs());
     }
-    bool is_writable() const override { return waitFor(sock_, POLLOUT, kWriteTimeoutMs); }
+    // Writes are gathered (see write()): room in the buffer is all a write needs.
+    bool is_writable() const override {
+        return !writeFailed_ &&
+               (out_.size() < kFlushAt || waitFor(sock_, POLLOUT, kWriteTimeoutMs));
+    }
     ssize_t read(char* ptr, size_t size) override {
         if (!buffered()) {
             const ssize_t n = fill();
@@ -116,17 +120,43 @@ class DeadlineStream : public httplib::Stream {
         begin_ += count;
         return static_cast<ssize_t>(count);
     }
+    // The library writes an answer's head and its body apart; sent as they come, an answer
+    // costs two sends and two packets, and wakes the client twice. They are gathered and
+    // go out in one send when the answer is complete (flush()), or when a large body has
+    // filled the buffer.
     ssize_t write(const char* ptr, size_t size) override {
+        if (writeFailed_) {
+            return -1;
+        }
         // The library writes an answer's status line and headers in one piece.
         if (answerStatus_ == 0 && size >= 12 && std::memcmp(ptr, "HTTP/1.", 7) == 0) {
-            answerStatus_ = std::atoi(std::string(ptr + 9, 3).c_str());
+            answerStatus_ = (ptr[9] - '0') * 100 + (ptr[10] - '0') * 10 + (ptr[11] - '0');
         }
-        // The socket's send timeout (set once) bounds a write to a client that reads nothing.
-        ssize_t n = 0;
-        do {
-            n = ::send(sock_, ptr, size, MSG_NOSIGNAL);
-        } while (n < 0 && errno == EINTR);
-        return n;
+        out_.append(ptr, size);
+        if (out_.size() >= kFlushAt && !flush()) {
+            return -1;
+        }
+        return static_cast<ssize_t>(size);
+    }
+    // Sends what the answers written so far left in the buffer; false when the client is
+    // gone or reads nothing.
+    bool flush() {
+        std::size_t sent = 0;
+        while (!writeFailed_ && sent < out_.size()) {
+            // The socket's send timeout (set once) bounds a send to a client that reads
+            // nothing.
+            const ssize_t n = ::send(sock_, out_.data() + sent, out_.size() - sent, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                writeFailed_ = true;
+                break;
+            }
+            sent += static_cast<std::size_t>(n);
+        }
+        out_.clear();
+        return !writeFailed_;
     }
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
         ip = address_;
@@ -145,6 +175,10 @@ class DeadlineStream : public httplib::Stream {
     ssize_t fill() {
         // Bytes already buffered arrived in time; only reading more is refused late.
         if (armed_ && Clock::now() >= deadline_) {
+            return -1;
+        }
+        // What was written must be out before waiting for the client (a "100 Continue").
+        if (!out_.empty() && !flush()) {
             return -1;
         }
         buffer_.erase(0, begin_);
@@ -170,6 +204,7 @@ class DeadlineStream : public httplib::Stream {
         return n;
     }
     static constexpr std::size_t kChunk = 4096;
+    static constexpr std::size_t kFlushAt = 64 * 1024;
     int timeoutMs() const {
         constexpr int kReadTimeoutMs = 10000;
         if (!armed_) {
@@ -188,6 +223,8 @@ class DeadlineStream : public httplib::Stream {
     std::string buffer_;
     std::size_t begin_ = 0;
     int answerStatus_ = 0;
+    std::string out_;
+    bool writeFailed_ = false;
 };
 
 const char* statusText(int status) {
@@ -338,6 +375,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
             bool closed = false;
             ok = process_request(stream, last, closed,
                                  [&stream](httplib::Request&) { stream.disarm(); });
+            ok = stream.flush() && ok;
             // After an error answer nothing more of the connection is trusted to be a request.
             if (stream.answerStatus() >= 400) {
                 refused = true;

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -46,9 +47,19 @@ void logLine(const httplib::Request& req, const httplib::Response& res) {
             c = '?';
         }
     }
-    std::fprintf(stderr, "%s %s %s %s %d %zu%s%s\n", stamp.c_str(), req.remote_addr.c_str(),
-                 req.method.c_str(), path.c_str(), res.status, res.body.size(),
-                 tl_reason.empty() ? "" : " ", tl_reason.c_str());
+    // One write of a line made here: stdio would take its stream's lock on every request,
+    // and with a thread per connection the threads queue on it.
+    char line[512];
+    int n = std::snprintf(line, sizeof line, "%s %s %s %s %d %zu%s%s\n", stamp.c_str(),
+                          req.remote_addr.c_str(), req.method.c_str(), path.c_str(), res.status,
+                          res.body.size(), tl_reason.empty() ? "" : " ", tl_reason.c_str());
+    if (n > 0) {
+        if (static_cast<std::size_t>(n) >= sizeof line) {
+            n = sizeof line - 1;
+            line[n - 1] = '\n';
+        }
+        (void)!::write(STDERR_FILENO, line, static_cast<std::size_t>(n));
+    }
     tl_reason.clear();
 }
 
@@ -156,7 +167,7 @@ std::unique_ptr<HttpService> HttpService::create(const ServiceOptions& options,
     });
     service->server_->set_read_timeout(options.headerTimeoutSeconds, 0);
     service->server_->set_write_timeout(10, 0);
-    service->server_->set_keep_alive_max_count(100);
+    service->server_->set_keep_alive_max_count(1000);
     service->server_->set_payload_max_length(64 * 1024);
     service->installRoutes();
     return service;
@@ -167,8 +178,21 @@ void HttpService::installRoutes() {
     s.set_logger(logLine);
     // Several ranges of one file (the library builds them all in memory, and 2,700 ranges of
     // "0-" made one small request a 150 MB answer) are refused; one range is served.
-    s.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    for (const char* path : {"/ovra/getEditions.html", "/ovra/advertising/getinformation.html",
+                             "/ovra/wx/getinformation.html", "/ovra/game/getinformation.html",
+                             "/ovra/cj/getinformation.html"}) {
+        if (const std::string* text = content_->list(path)) {
+            lists_[path] = text;
+        }
+    }
+    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (req.ranges.size() <= 1) {
+            // The most asked-for answers, found without the routes' expressions.
+            const auto list = lists_.find(req.path);
+            if (list != lists_.end() && (req.method == "GET" || req.method == "HEAD")) {
+                res.set_content(*list->second, "application/json; charset=utf-8");
+                return httplib::Server::HandlerResponse::Handled;
+            }
             return httplib::Server::HandlerResponse::Unhandled;
         }
         // Else the library cuts the refusal itself into those ranges. (The request is the
@@ -206,14 +230,6 @@ void HttpService::installRoutes() {
             "<title>Veltaro</title></head><body><h1>Veltaro</h1></body></html>\n",
             "text/html; charset=utf-8");
     });
-    for (const char* path : {"/ovra/getEditions.html", "/ovra/advertising/getinformation.html",
-                             "/ovra/wx/getinformation.html", "/ovra/game/getinformation.html",
-                             "/ovra/cj/getinformation.html"}) {
-        const std::string* text = content_->list(path);
-        s.Get(path, [text](const httplib::Request&, httplib::Response& res) {
-            res.set_content(*text, "application/json; charset=utf-8");
-        });
-    }
     s.Get(R"(/ovra/cj/(\d{1,3})\.png)",
           [this](const httplib::Request& req, httplib::Response& res) {
               int score = -1;

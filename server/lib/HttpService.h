@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "server/lib/ContentStore.h"
 #include "server/lib/FileSmsSink.h"
@@ -38,6 +39,9 @@ class HttpService {
     std::unique_ptr<ServiceClock> clock_;
     std::unique_ptr<Storage> storage_;
     std::unique_ptr<ContentStore> content_;
+    // The fixed lists by path, answered before the library's routes (each a regular
+    // expression, tried in turn on every request).
+    std::unordered_map<std::string, const std::string*> lists_;
     std::unique_ptr<PasswordHasher> hasher_;
     std::unique_ptr<FileSmsSink> sms_;
     std::unique_ptr<OpenIdVerifier> verifier_;
