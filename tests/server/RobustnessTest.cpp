@@ -259,4 +259,29 @@ TEST(Robustness, PipelinedRequestsAndIdleConnectionsOnFewThreads) {
     }
 }
 
+// Answers are gathered and sent whole, but what was written goes out before the service
+// waits for the client: a client that asks to continue hears so before it sends its body.
+TEST(Robustness, ContinueIsSentBeforeTheBodyIsAwaited) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.running());
+    const int fd = connectTo(service.port());
+    ASSERT_GE(fd, 0);
+    const std::string head =
+        "POST /add.do HTTP/1.1\r\nHost: a\r\nContent-Length: 5\r\nExpect: 100-continue\r\n\r\n";
+    (void)::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+    const auto readSome = [fd] {
+        pollfd p{fd, POLLIN, 0};
+        char buffer[1024];
+        if (::poll(&p, 1, 3000) <= 0) {
+            return std::string();
+        }
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+    };
+    EXPECT_NE(readSome().find("100 Continue"), std::string::npos);
+    (void)::send(fd, "hello", 5, MSG_NOSIGNAL);
+    EXPECT_EQ(readSome().rfind("HTTP/1.1 ", 0), 0u);
+    ::close(fd);
+}
+
 }  // namespace
