@@ -5,7 +5,8 @@
 # 10 s. One unmeasured warm-up of each case, then ROUNDS rounds; prints medians and ratios.
 # Veltaro is measured on both drawing paths (--renderer software, and hardware: without a
 # GPU that is OpenGL on a software rasteriser), on the scene behind the fifth tile (the
-# game home, which replaced a still placeholder; the figures in README predate it) and on the learning scene's word card (unit 1).
+# game home), on the learning scene's word card (unit 1) and on a balloon game mid-round
+# (unit 1; the round starts about 15 s in, so memory and CPU are taken while it runs).
 #
 #   BUILD=build ROUNDS=5 bench/process/compare.sh
 #
@@ -33,8 +34,9 @@ parley_run() {
 }
 
 # The clicks (window fractions) lead from the home scene to the game home behind the
-# fifth tile, and through the first tile and unit 1 to the learning scene.
-CASES=(parley veltaro veltaro-gl veltaro-still veltaro-learn)
+# fifth tile (and on through the balloon game and unit 1 to a round), and through the
+# first tile and unit 1 to the learning scene.
+CASES=(parley veltaro veltaro-gl veltaro-still veltaro-learn veltaro-game)
 run_case() {
     case "$1" in
         parley) parley_run ;;
@@ -42,6 +44,8 @@ run_case() {
         veltaro-gl) veltaro -- --renderer hardware ;;
         veltaro-still) veltaro --click 0.86,0.59 -- --renderer auto ;;
         veltaro-learn) veltaro --click 0.14,0.59 --click 0.17,0.34 -- --renderer auto ;;
+        veltaro-game)
+            veltaro --click 0.86,0.59 --click 0.25,0.5 --click 0.165,0.34 -- --renderer auto ;;
     esac
 }
 
