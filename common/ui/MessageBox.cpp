@@ -24,7 +24,8 @@ constexpr int kBoxZOrder = 200;
 constexpr int kPromptTextZOrder = 201;
 constexpr int kResultZOrder = 50;
 constexpr int kExitZOrder = 11;
-constexpr int kTeachZOrder = 6;
+// Over the learning scene's counter and buttons (z 5 to 7), under the boxes.
+constexpr int kTeachZOrder = 8;
 
 constexpr float kFrameDelay = 0.1f;
 constexpr int kExitTicks = 2;
@@ -37,6 +38,7 @@ constexpr char kNotLoggedInGbk[] =
 // Dark text on the light notice picture and on the light scene backgrounds.
 constexpr engine::Color4B kNoticeTextColour{142, 55, 22, 255};
 constexpr engine::Color4B kLoadingVeilColour{0, 0, 0, 150};
+constexpr engine::Color4B kTeachVeilColour{0, 0, 0, 140};
 
 engine::Vec2 visibleCentre() {
     const engine::Director& director = engine::Director::instance();
@@ -362,6 +364,15 @@ void MessageBox::CreateTeach(engine::Node* host, TouchHandler handler) {
         return;
     }
     const engine::Vec2 centre = visibleCentre();
+    // The scene behind is dimmed, so the demo reads as a demo and not as buttons to press.
+    auto& director = engine::Director::instance();
+    auto veil = engine::LayerColor::create(kTeachVeilColour, director.getVisibleSize().width,
+                                           director.getVisibleSize().height);
+    veil->setPosition(director.getVisibleOrigin());
+    veil->setVisible(false);
+    teachVeil_ = veil.get();
+    host->addChild(std::move(veil), kTeachZOrder);
+
     auto button = engine::Button::create("transparent.png");
     button->setPosition(centre);
     button->setScale(100);
@@ -378,11 +389,13 @@ void MessageBox::CreateTeach(engine::Node* host, TouchHandler handler) {
 }
 
 void MessageBox::ShowTeach() {
+    showNode(teachVeil_, true);
     showNode(teachSprite_, true);
     showNode(teachButton_, true);
 }
 
 void MessageBox::CloseTeach() {
+    showNode(teachVeil_, false);
     showNode(teachSprite_, false);
     showNode(teachButton_, false);
     // As with the timed notice: the overlay may have been all that kept the root up.

@@ -113,6 +113,7 @@ class MessageBox {
     int getExitPromptTime() const { return exitTime_; }
     engine::Sprite* getTeachSprite() const { return teachSprite_; }
     engine::Button* getTeachButton() const { return teachButton_; }
+    engine::Node* getTeachVeil() const { return teachVeil_; }
     engine::Widget* getXueSceneRoot() const { return resultRoot_; }
     engine::Widget* getXueSceneView() const { return resultView_; }
 
@@ -136,6 +137,7 @@ class MessageBox {
 
     engine::Sprite* teachSprite_ = nullptr;
     engine::Button* teachButton_ = nullptr;
+    engine::Node* teachVeil_ = nullptr;
 
     engine::Sprite* promptImage_ = nullptr;
     engine::Label* promptLabel_ = nullptr;

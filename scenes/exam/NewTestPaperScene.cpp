@@ -64,6 +64,8 @@ constexpr char kFalse[] = "newtest_false.png";
 constexpr char kRetry[] = "bookmanage_download.png";
 
 constexpr engine::Color4B kBackground{228, 242, 245, 255};
+// Over the pages and the result panel, with the zoom panel and its hint.
+constexpr int kTouchCatcherZOrder = 12;
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
 constexpr engine::Color4B kAnswerColour{56, 117, 0, 255};
 
@@ -749,9 +751,25 @@ void NewTestPaperScene::ReturnButtonEvent(engine::Widget*, engine::TouchEventTyp
 }
 
 void NewTestPaperScene::LoadKeyReturnEvent(int keyCode) {
-    if (keyCode == engine::KeyCode::Back) {
+    if (keyCode == engine::KeyCode::Back && !CloseTopmostPanel()) {
         leave();
     }
+}
+
+bool NewTestPaperScene::CloseTopmostPanel() {
+    if (CloseTopmostBox()) {
+        return true;
+    }
+    // The reading hint lies over the zoom panel when both are up.
+    if (zoomHint_ && zoomHint_->isVisible()) {
+        CloseZoomReadingJc();
+        return true;
+    }
+    if (zoomPanel_ && zoomPanel_->isVisible()) {
+        CloseZoomReading();
+        return true;
+    }
+    return false;
 }
 
 void NewTestPaperScene::leave() {
@@ -771,7 +789,14 @@ void NewTestPaperScene::addTouchListener() {
     touches.onTouchBegan = [this](const engine::Touch& t) { return onTouchBegan(t); };
     touches.onTouchMoved = [this](const engine::Touch& t) { onTouchMoved(t); };
     touches.onTouchEnded = [this](const engine::Touch& t) { onTouchEnded(t); };
-    engine::Director::instance().getEventDispatcher().addTouchListener(this, touches);
+    // Touches are offered front to back: on the scene itself the listener would come after
+    // the page view, which takes every touch on a page, so a passage could never be zoomed.
+    // An empty node over the pages carries it instead.
+    auto catcher = engine::Node::create();
+    catcher->setName("newtest_touch_catcher");
+    engine::Node* raw = catcher.get();
+    addChild(std::move(catcher), kTouchCatcherZOrder);
+    engine::Director::instance().getEventDispatcher().addTouchListener(raw, touches);
 }
 
 void NewTestPaperScene::CreateShareButton(engine::Widget* panel) {
@@ -808,6 +833,9 @@ bool NewTestPaperScene::onTouchBegan(const engine::Touch& touch) {
     if (zoomPanel_ && zoomPanel_->isVisible()) {
         CloseZoomReading();
         return false;
+    }
+    if (zoomHint_ && zoomHint_->isVisible()) {
+        return false;  // the hint takes the touch that closes it
     }
     for (engine::Text* label : zoomLabels_) {
         if (label->isVisibleInTree() &&

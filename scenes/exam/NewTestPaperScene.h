@@ -181,6 +181,9 @@ class NewTestPaperScene : public HttpDownloadRes, public MessageBox {
     void scheduleAdvance();
     void stars(engine::Vec2 worldPoint);
     void openReview();
+    // What the back key does first: closes the topmost box, the reading hint or the zoom
+    // panel; false when none was open.
+    bool CloseTopmostPanel();
     void leave();
     void paperArrived();
     SSelectTilteOption* choiceOf(engine::Widget* button, int& item);

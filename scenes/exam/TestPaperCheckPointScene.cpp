@@ -409,7 +409,7 @@ void TestPaperCheckPointScene::ReturnHomeButtonEvent(engine::Widget*, engine::To
 }
 
 void TestPaperCheckPointScene::LoadKeyReturnEvent(int keyCode) {
-    if (keyCode == engine::KeyCode::Back) {
+    if (keyCode == engine::KeyCode::Back && !CloseTopmostBox()) {
         leave();
     }
 }

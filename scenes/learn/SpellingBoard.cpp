@@ -29,7 +29,6 @@ engine::Vec2 positionOver(const engine::Node& target, const engine::Node& mover)
 void SpellingBoard::build(engine::Node& parent, const std::vector<SSelect>& tiles,
                           const Layout& layout, engine::Widget::TouchCallback cardEvent) {
     clear();
-    engine::Vec2 pen = layout.rowStart;
     std::vector<SSelectKaButtonData> pieces;
     for (const SSelect& tile : tiles) {
         if (tile.text.size() != 1 && tile.text.size() != 2) {
@@ -42,27 +41,19 @@ void SpellingBoard::build(engine::Node& parent, const std::vector<SSelect>& tile
         button->setTitleText(tile.text);
         button->setName(layout.namePrefix + "card_" + std::to_string(tile.slot));
         button->setCancelOnReleaseOutside(false);
-        const float width = button->getContentSize().width;
-        const float height = button->getContentSize().height;
-        // Cards touch each other.
-        pen.x += width * 0.5f;
-        button->setPosition(pen);
-        pen.x += width * 0.5f;
         button->addTouchEventListener(cardEvent);
         SSelectKaButtonData record;
         record.text = tile.text;
         record.displayIndex = tile.slot;
         record.order = tile.order;
         record.button = button.get();
-        record.homePosition = button->getPosition();
         cards_.push_back(record);
-        if (tile.order > 0) {
-            pieces.push_back(record);
-        }
         parent.addChild(button, layout.cardZOrder);
-        if (pen.x > layout.rowLimitX) {
-            pen.x = layout.rowStart.x;
-            pen.y -= 1.125f * height;
+    }
+    placeCards(layout);
+    for (const SSelectKaButtonData& card : cards_) {
+        if (card.order > 0) {
+            pieces.push_back(card);
         }
     }
 
@@ -89,6 +80,69 @@ void SpellingBoard::build(engine::Node& parent, const std::vector<SSelect>& tile
         slot.button->setPosition(slotX, layout.slotY);
         slot.homePosition = slot.button->getPosition();
         left = slotX + width * 0.5f + layout.slotGap;
+    }
+}
+
+namespace {
+
+// Splits cards of these widths into rows no wider than `limit` (a card wider than that
+// gets a row of its own): as few rows as fit, and as even as they can be, so a short last
+// row does not dangle under a full one. Answers the number of cards in each row.
+std::vector<std::size_t> rowSizes(const std::vector<float>& widths, float gap, float limit) {
+    auto fits = [&](std::size_t from, std::size_t count) {
+        float width = 0;
+        for (std::size_t i = from; i < from + count && i < widths.size(); ++i) {
+            width += widths[i] + (i > from ? gap : 0);
+        }
+        return count == 1 || width <= limit;
+    };
+    std::vector<std::size_t> greedy;
+    for (std::size_t at = 0; at < widths.size();) {
+        std::size_t count = 1;
+        while (at + count < widths.size() && fits(at, count + 1)) {
+            ++count;
+        }
+        greedy.push_back(count);
+        at += count;
+    }
+    // The same number of rows, filled evenly, when every row still fits.
+    const std::size_t rows = greedy.size();
+    std::vector<std::size_t> even;
+    for (std::size_t r = 0, at = 0; r < rows; ++r) {
+        const std::size_t count = (widths.size() - at + (rows - r) - 1) / (rows - r);
+        if (!fits(at, count)) {
+            return greedy;
+        }
+        even.push_back(count);
+        at += count;
+    }
+    return even;
+}
+
+}  // namespace
+
+void SpellingBoard::placeCards(const Layout& layout) {
+    std::vector<float> widths;
+    for (const SSelectKaButtonData& card : cards_) {
+        widths.push_back(card.button->getContentSize().width);
+    }
+    float y = layout.firstRowY;
+    std::size_t at = 0;
+    for (std::size_t count : rowSizes(widths, layout.cardGap, layout.rowWidth)) {
+        float rowWidth = layout.cardGap * static_cast<float>(count - 1);
+        float height = 0;
+        for (std::size_t i = at; i < at + count; ++i) {
+            rowWidth += widths[i];
+            height = std::max(height, cards_[i].button->getContentSize().height);
+        }
+        float x = layout.slotCentreX - rowWidth * 0.5f;
+        for (std::size_t i = at; i < at + count; ++i) {
+            cards_[i].button->setPosition(x + widths[i] * 0.5f, y);
+            cards_[i].homePosition = cards_[i].button->getPosition();
+            x += widths[i] + layout.cardGap;
+        }
+        at += count;
+        y -= 1.125f * height;
     }
 }
 

@@ -16,10 +16,10 @@ class Button;
 class Node;
 }  // namespace engine
 
-// The spelling exercise: letter cards of one or two letters in rows, and one slot for
-// each piece of the word, centred on a line. The child drags cards onto slots; the board
-// judges each drop and shows it, and tells its owner through the handlers, which decide
-// what a right or a wrong card means (sounds, the wrong-word list, the win check), so the
+// The spelling exercise: letter cards of one or two letters in rows centred under the
+// slots, and one slot for each piece of the word, centred on a line. The child drags cards onto
+// slots; the board judges each drop and shows it, and tells its owner through the handlers, which
+// decide what a right or a wrong card means (sounds, the wrong-word list, the win check), so the
 // learning scene and the word test share it.
 class SpellingBoard {
   public:
@@ -27,15 +27,18 @@ class SpellingBoard {
 
     // Where the cards and slots go, in the coordinates of the node they are added to.
     struct Layout {
-        engine::Vec2 rowStart;  // the first card's left edge and its row's centre line
-        float rowLimitX = 0;    // past this x, after a card, the next row begins
-        float slotCentreX = 0;  // the slots are centred on this x ...
-        float slotY = 0;        // ... on this line
+        float slotCentreX = 0;  // the slots and every row of cards are centred on this x
+        float slotY = 0;        // the slots' line
         float slotGap = 20;
+        float firstRowY = 0;  // the centre line of the first row of cards, below the slots
+        float rowWidth = 0;   // no row of cards is wider than this
+        float cardGap = 16;   // between two cards of a row
         int cardZOrder = 7;
         int slotZOrder = 6;
-        std::string cardFont;
-        float cardFontSize = 48;
+        // A face whose capital I has bars and whose small l has a tail, and whose letters
+        // keep apart ("rn" never reads as "m"): a child copies the word letter by letter.
+        std::string cardFont = "tiles.ttf";
+        float cardFontSize = 64;
         std::string namePrefix;  // cards are named PREFIX"card_"N, slots PREFIX"slot_"N
     };
 
@@ -70,6 +73,8 @@ class SpellingBoard {
 
   private:
     void drop(engine::Button* card);
+    // The cards in rows centred on the slots' centre, from the first row downwards.
+    void placeCards(const Layout& layout);
 
     std::vector<SSelectKaButtonData> cards_;
     std::vector<SSelectKaButtonData> slots_;

@@ -43,8 +43,6 @@ using engine::Vec2;
 using engine::Widget;
 
 constexpr const char* kFont = "MSYH.ttf";
-// The UI face is heavier than the Latin one, so the letters on the cards read at a glance.
-constexpr const char* kCardFont = "MSYH.ttf";
 constexpr const char* kPhoneticFont = "font_44.fnt";
 constexpr const char* kStars = "xingxing.plist";
 constexpr const char* kTeachKey = "Teach";
@@ -556,11 +554,12 @@ void XueScene::UpdateXueScene4() {
     const float cy = size.height * 0.5f + origin.y;
     const bool phone = data_->deviceClass == E_Display_Phone;
     SpellingBoard::Layout layout;
-    layout.rowStart = phone ? Vec2(cx * 0.1f, cy * 0.95f) : Vec2(cx * 0.3f, cy * 1.05f);
-    layout.rowLimitX = cx * 0.8f;
+    // The phone's cards are as tall as the tablet's on a shorter screen: its slots sit a
+    // little lower, clear of the phonetics, and its rows start closer under them.
     layout.slotCentreX = cx;
-    layout.slotY = cy * 1.3f;
-    layout.cardFont = kCardFont;
+    layout.slotY = (phone ? 1.24f : 1.3f) * cy;
+    layout.firstRowY = (phone ? 0.92f : 1.0f) * cy;
+    layout.rowWidth = 1.6f * cx;
     layout.namePrefix = "xue_";
     board_.build(*screen.root, data_->setSelectedSubjectCh(word.word), layout,
                  [this](Widget* s, TouchEventType t) { SelectKaButtonEvent(s, t); });
@@ -739,9 +738,32 @@ void XueScene::NextButtonEvent(Widget* /*sender*/, TouchEventType type) {
     ChangeXueScene(0);
     engine::Settings& settings = engine::Settings::instance();
     if (settings.getBool(kTeachKey, true)) {
+        placeTeach();
         ShowTeach();
         settings.setBool(kTeachKey, false);
     }
+}
+
+void XueScene::placeTeach() {
+    engine::Sprite* demo = getTeachSprite();
+    engine::Widget* box = getDropBox(1);
+    if (!demo || !box) {
+        return;
+    }
+    // The demo stands under the real drop box, so the child sees both the example and the
+    // box the example means; it shrinks when the space there is short.
+    constexpr float kMargin = 16;
+    const float bottom = engine::Director::instance().getVisibleOrigin().y + kMargin;
+    const float top = box->getWorldBoundingBox().minY() - kMargin;
+    const float height = demo->getContentSize().height;
+    if (height <= 0 || top <= bottom) {
+        return;
+    }
+    const float scale = std::min(1.0f, (top - bottom) / height);
+    demo->setScale(scale);
+    const Vec2 world(demo->getParent()->convertToWorldSpace(demo->getPosition()).x,
+                     top - height * scale * 0.5f);
+    demo->setPosition(demo->getParent()->convertToNodeSpace(world));
 }
 
 // --- word card buttons -----------------------------------------------------------------------
@@ -989,7 +1011,18 @@ void XueScene::ReturnButtonEvent(Widget* /*sender*/, TouchEventType type) {
 }
 
 void XueScene::LoadKeyReturnEvent(int keyCode) {
-    if (keyCode == engine::KeyCode::Back && !CloseTopmostPanel()) {
+    if (keyCode != engine::KeyCode::Back) {
+        return;
+    }
+    // The teaching overlay lies over everything of the scene but its boxes.
+    if (CloseTopmostBox()) {
+        return;
+    }
+    if (getTeachSprite() && getTeachSprite()->isVisible()) {
+        CloseTeach();
+        return;
+    }
+    if (!CloseTopmostPanel()) {
         leave();
     }
 }

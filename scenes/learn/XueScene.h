@@ -164,6 +164,8 @@ class XueScene : public LoginLayer {
     };
 
     void createFixedWidgets();
+    // Puts the teaching overlay's demo under the meaning choice's drop box.
+    void placeTeach();
     void wireScreens();
     void wireChoice(int screen);
     void addPhoneticLabel(Screen& screen, bool rightAligned);

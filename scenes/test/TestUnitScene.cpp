@@ -225,11 +225,11 @@ void TestUnitScene::UpdateAnswer2() {
     const float cx = size.width * 0.5f + origin.x;
     const float cy = size.height * 0.5f + origin.y;
     SpellingBoard::Layout layout;
-    layout.rowStart = Vec2(cx * 0.55f, cy * 1.05f);
-    layout.rowLimitX = cx * 1.3f;
     layout.slotCentreX = cx;
     layout.slotY = cy * 1.4f;
-    layout.cardFont = kFont;
+    // The phone's cards are as tall as the tablet's on a shorter screen.
+    layout.firstRowY = (data_->deviceClass == E_Display_Phone ? 1.0f : 1.05f) * cy;
+    layout.rowWidth = 1.6f * cx;
     layout.namePrefix = "test_";
     board_.build(*screens_.root(kSpelling), data_->setSelectedSubjectCh(word.word), layout,
                  [this](Widget* s, TouchEventType t) { SelectKaButtonEvent(s, t); });

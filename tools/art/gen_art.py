@@ -34,6 +34,9 @@ phone_pictures = {}  # name -> svg text drawn at phone scale
 # notice's 450 x 100 label, the 100-unit rows of the lists and what sits in them): the phone
 # gets them at the tablet size.
 SAME_SIZE = {"Prompt", "remove_newword_button", "go_Signin_button", "go_xue_button", "go_test_button"}
+# The letter cards and their slots are dragged by a finger on either class: the phone's keep
+# the tablet's size (128 px and up), the screen's rows make room for them.
+SAME_SIZE |= {f"select{kind}_{n}" for kind in ("", "_true", "_false", "_box") for n in (1, 2)}
 
 
 def pic(name, doc, phone=False):
@@ -170,6 +173,9 @@ def _gear_path(cx, cy, r_out, r_in, teeth):
 def button(name, w, h, colour, label=None, icon_kind=None, down=True, label_size=None,
            icon_scale=0.62, r=None):
     """A candy button, optionally with an icon left of its caption; writes NAME and NAME_down."""
+    # A white caption on yellow falls far below a readable contrast: yellow buttons have a
+    # brown caption outlined in cream.
+    ink = {"fill": OUTLINE, "stroke": "#FFFEF6"} if colour == "yellow" else {}
     for pressed in ([False, True] if down else [False]):
         d = Doc(w, h)
         pad = 6
@@ -183,12 +189,12 @@ def button(name, w, h, colour, label=None, icon_kind=None, down=True, label_size
             total = isz * 1.05 + size * text_units(label)
             x0 = w / 2 - total / 2
             d.add(icon(icon_kind, x0 + isz / 2, cy, isz))
-            d.add(caption(x0 + isz * 1.05, cy, label, size, anchor="start"))
+            d.add(caption(x0 + isz * 1.05, cy, label, size, anchor="start", **ink))
         elif icon_kind:
             d.add(icon(icon_kind, w / 2, cy, fh * icon_scale))
         elif label:
             size = label_size or fit_size(label, (w - 2 * pad) * 0.82, fh * 0.52)
-            d.add(caption(w / 2, cy, label, size))
+            d.add(caption(w / 2, cy, label, size, **ink))
         pic(name + ("_down" if pressed else ""), d)
 
 
@@ -336,14 +342,16 @@ def message_box_pictures():
 
     # Teaching overlay: a hand drags the right answer into the box.
     for frame in range(12):
-        d = Doc(1100, 700)
-        d.add(window(d, 10, 40, 1080, 650, header="拖一拖"))
+        # The header pill stands 0.42 of its height above the window's edge: the window starts
+        # low enough for the pill to be whole.
+        d = Doc(1100, 720)
+        d.add(window(d, 10, 60, 1080, 650, header="拖一拖"))
         # The word the answer is for, with its picture, then what to do.
-        d.add(word_pictures.glyph_at("🍎", "red", 380, 132, 70))
-        d.add(text(560, 158, "apple", 64, "#1A68AD", font="DejaVu Sans"))
-        d.add(text(550, 214, "把它的意思拖到方框里", 38, OUTLINE, weight="normal"))
+        d.add(word_pictures.glyph_at("🍎", "red", 380, 152, 70))
+        d.add(text(560, 178, "apple", 64, "#1A68AD", font="DejaVu Sans"))
+        d.add(text(550, 234, "把它的意思拖到方框里", 38, OUTLINE, weight="normal"))
         # Drop box.
-        bx, by, bw, bh = 330, 236, 440, 120
+        bx, by, bw, bh = 330, 256, 440, 120
         d.add(rrect(bx, by, bw, bh, 30, "#FFFFFF", "#2F9CEB", 6, extra='stroke-dasharray="22 14"'))
         # Frames 1-8 drag the card from its place into the box, 9-12 celebrate.
         t = min(frame / 7.0, 1.0)
@@ -351,14 +359,13 @@ def message_box_pictures():
         done = frame >= 8
         # Other options stay put.
         for i, (ox, word) in enumerate([(560, "香蕉"), (820, "橙子")]):
-            body, (fy, fh) = candy_rect(d, ox, 480, 220, 110, "cream", r=30)
+            body, (fy, fh) = candy_rect(d, ox, 500, 220, 110, "cream", r=30)
             d.add(body, text(ox + 110, fy + fh / 2 + 16, word, 44, "#333333", weight="normal"))
         colour = "green" if done else "cream"
         px = 150 + (440 - 150) * ease
-        py = 480 + (235 - 480) * ease
+        py = 500 + (255 - 500) * ease
         body, (fy, fh) = candy_rect(d, px, py, 220, 110, colour, r=30)
-        d.add(body, text(px + 110, fy + fh / 2 + 16, "苹果", 44, "#FFFFFF" if done else "#333333",
-                         weight="normal"))
+        d.add(body, text(px + 110, fy + fh / 2 + 16, "苹果", 44, "#333333", weight="normal"))
         if done:
             d.add(circle(px + 205, py + 12, 30, GREEN, OUTLINE, 4), icon("check", px + 205, py + 12, 40))
             wob = (frame - 8) * 6
@@ -374,7 +381,8 @@ def message_box_pictures():
                      "L-6 78 C -10 70 0 62 8 68 L8 16 C 8 8 10 0 20 0 Z", "#FFE0C2", OUTLINE, 5),
                 path("M40 50 L40 74 M58 54 L58 76 M74 60 L74 80", "none", "#E0A885", 4)],
                 f"translate({f(hx)} {f(hy)}) rotate(-12)"))
-        d.add(text(550, 668, "点击任意处继续", 32, "#B07A3A", weight="normal"))
+        # Clear of the dashed stitch, in the outline brown that reads on the cream.
+        d.add(text(550, 660, "点击任意处继续", 32, OUTLINE, weight="normal"))
         pic(f"teach_{frame + 1}", d)
 
     # Windows for layouts.
@@ -770,7 +778,9 @@ def unit_pictures():
         d = Doc(200, 150)
         body, (fy, fh) = candy_rect(d, 6, 6, 188, 138, colour, r=36)
         d.add(body, icon("notebook", 68, fy + fh * 0.42, 70), icon(ik, 128, fy + fh * 0.3, 42))
-        d.add(caption(100, fy + fh * 0.8, label, 34))
+        # Dark captions: white would not read on these light faces.
+        d.add(caption(100, fy + fh * 0.8, label, 34,
+                      fill=OUTLINE if colour == "yellow" else "#4A3428", stroke="#FFFEF6"))
         pic(name, d)
     button("memoryword_button", 440, 130, "green", "我记住了", icon_kind="check", down=False)
     button("xue_prompt", 300, 130, "yellow", "提示", icon_kind="bulb", down=False)
@@ -810,7 +820,7 @@ def unit_pictures():
     d = Doc(740, 200)
     d.add(rrect(8, 8, 724, 184, 54, "#FFFFFF", extra='opacity="0.75"'))
     d.add(rrect(8, 8, 724, 184, 54, "none", "#2F9CEB", 6, extra='stroke-dasharray="24 14"'))
-    d.add(text(370, 116, "拖到这里", 50, "#8ED8FF", weight="normal"))
+    d.add(text(370, 116, "拖到这里", 50, "#1A68AD", weight="normal"))
     pic("drop_box", d)
 
     d = Doc(1600, 900)

@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/io/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -453,6 +454,50 @@ TEST_F(PaperTest, BackLeavesThePaper) {
     ASSERT_TRUE(stage.isVisible("newtest_results"));
     ASSERT_TRUE(stage.tap("return_button"));
     stage.frame();
+    EXPECT_EQ(RunningLayer<NewTestPaperScene>(stage), nullptr);
+}
+
+TEST(PaperBackKeyTest, BackClosesTheTopmostOpenThingBeforeLeaving) {
+    // The phone: only there does a reading passage open the zoom panel.
+    SceneStage stage(1920, 1080);
+    EndpointsAt endpoints{ScriptedServer::closedPort()};
+    GetSQLData()->isLoggedIn = false;
+    engine::Settings::instance().setBool("ZoomReadingJc", true);
+    stage.run(engine::Scene::create());
+    WritePaper(kPaperId,
+               PaperOf({Choice(1), R"({"type":5,"title":"读一读。\nWho is she?",)"
+                                   R"("reading":"She is Amy.","1":"Amy","2":"Tom","option":1})"}));
+    engine::Director::instance().pushScene(NewTestPaperScene::createScene("Unit 1", kPaperId));
+    stage.advance(1.1);
+    NewTestPaperScene* paper = RunningLayer<NewTestPaperScene>(stage);
+    ASSERT_NE(paper, nullptr);
+    auto back = [&stage] {
+        stage.pressBack();
+        stage.frame();
+    };
+
+    // The finish question first.
+    ASSERT_TRUE(stage.tap("newtest_submit_button"));
+    ASSERT_TRUE(stage.isVisible("messagebox_view_ok"));
+    back();
+    EXPECT_FALSE(stage.isVisible("messagebox_view_ok"));
+    EXPECT_TRUE(paper->isAnswering());
+
+    // On the reading page its hint comes up once; then a touch on the passage opens the zoom
+    // panel.
+    paper->getPageView()->scrollToPage(1);
+    stage.advance(2.0);  // the timed notice "加载成功！" is gone as well
+    ASSERT_TRUE(stage.isVisible("zoom_readingjc"));
+    back();
+    EXPECT_FALSE(stage.isVisible("zoom_readingjc"));
+    ASSERT_TRUE(stage.tap("passage_2"));
+    ASSERT_TRUE(stage.isVisible("zoom_reading"));
+    back();
+    EXPECT_FALSE(stage.isVisible("zoom_reading"));
+    ASSERT_EQ(RunningLayer<NewTestPaperScene>(stage), paper);
+
+    // Nothing open: back leaves the paper.
+    back();
     EXPECT_EQ(RunningLayer<NewTestPaperScene>(stage), nullptr);
 }
 

@@ -156,6 +156,15 @@ TEST(TestPaperList, NoNetworkSaysSoAndListsNothing) {
     EXPECT_EQ(MessageText(stage), "请检查您的网络是否可用，请稍后重试！");
     EXPECT_FALSE(stage.isVisible("loading_overlay"));
     EXPECT_EQ(RunningLayer<TestPaperCheckPointScene>(stage)->getPageCount(), 0);
+
+    // Back closes the box first, and only then leaves for the home scene.
+    stage.pressBack();
+    stage.frame();
+    EXPECT_TRUE(MessageText(stage).empty());
+    ASSERT_NE(RunningLayer<TestPaperCheckPointScene>(stage), nullptr);
+    stage.pressBack();
+    stage.frame();
+    EXPECT_NE(RunningLayer<LoginScene>(stage), nullptr);
 }
 
 TEST(TestPaperList, PackagedListsNeedNoService) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +91,36 @@ void spell(SceneStage& stage, const XueScene& scene) {
                          });
         ASSERT_NE(card, scene.getCards().end()) << "no card for slot " << slot.text;
         stage.drag(centre(card->button), centre(slot.button));
+    }
+}
+
+// Every card lies whole on screen, below the slots, on none of the others, and the rows are
+// centred under the slots; cards and slots are big enough for a finger on either class.
+void ExpectCardsCentredUnderSlots(const XueScene& scene, float centreX) {
+    const engine::Size screen = engine::Director::instance().getVisibleSize();
+    float slotsBottom = screen.height;
+    for (const SSelectKaButtonData& slot : scene.getSlots()) {
+        slotsBottom = std::min(slotsBottom, slot.button->getWorldBoundingBox().minY());
+        EXPECT_GE(slot.button->getWorldBoundingBox().size.width, 128.0f);
+    }
+    std::map<float, std::pair<float, float>> rows;  // row y -> its left and right edge
+    const auto& cards = scene.getCards();
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const engine::Rect box = cards[i].button->getWorldBoundingBox();
+        EXPECT_GE(std::min(box.size.width, box.size.height), 128.0f);
+        EXPECT_GE(box.minX(), 0.0f);
+        EXPECT_LE(box.maxX(), screen.width);
+        EXPECT_LT(box.maxY(), slotsBottom);
+        for (std::size_t j = 0; j < i; ++j) {
+            EXPECT_FALSE(box.intersects(cards[j].button->getWorldBoundingBox()))
+                << cards[i].text << " on " << cards[j].text;
+        }
+        auto [row, added] = rows.try_emplace(box.midY(), box.minX(), box.maxX());
+        row->second.first = std::min(row->second.first, box.minX());
+        row->second.second = std::max(row->second.second, box.maxX());
+    }
+    for (const auto& [y, edges] : rows) {
+        EXPECT_NEAR((edges.first + edges.second) / 2, centreX, 0.5f) << "row at " << y;
     }
 }
 
@@ -247,16 +278,39 @@ TEST(XueSceneTest, TheWordCardAndTheMeaningChoiceShowTheWordsPicture) {
     EXPECT_FALSE(card->isVisible());
 }
 
+TEST(XueSceneTest, BackClosesTheTeachingOverlayBeforeLeaving) {
+    SceneStage stage;
+    engine::Settings::instance().setBool("Teach", true);
+    XueScene* scene = openWords(stage, kShortList);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(stage.tap("xue_memory_button"));
+    ASSERT_TRUE(scene->getTeachSprite()->isVisible());
+    stage.pressBack();
+    stage.frame();
+    EXPECT_FALSE(scene->getTeachSprite()->isVisible());
+    EXPECT_FALSE(scene->getTeachVeil()->isVisible());
+    ASSERT_EQ(learningLayer(stage), scene);
+    stage.pressBack();
+    stage.frame();
+    EXPECT_EQ(learningLayer(stage), nullptr);
+}
+
 TEST(XueSceneTest, OptionsDragOntoTheBoxRightAndWrong) {
     SceneStage stage;
     XueScene* scene = openWords(stage, kShortList);
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(stage.tap("xue_memory_button"));
-    // The teaching overlay comes once, over the first exercise.
+    // The teaching overlay comes once, over the first exercise: the scene dimmed behind it,
+    // its demo on screen and clear of the real drop box.
     ASSERT_TRUE(scene->getTeachSprite()->isVisible());
+    EXPECT_TRUE(scene->getTeachVeil()->isVisible());
     EXPECT_FALSE(engine::Settings::instance().getBool("Teach", true));
+    const engine::Rect demo = scene->getTeachSprite()->getWorldBoundingBox();
+    EXPECT_LT(demo.maxY(), scene->getDropBox(1)->getWorldBoundingBox().minY());
+    EXPECT_GE(demo.minY(), 0.0f);
     stage.tapAt(Vec2(100, 100));
     EXPECT_FALSE(scene->getTeachSprite()->isVisible());
+    EXPECT_FALSE(scene->getTeachVeil()->isVisible());
     ASSERT_EQ(scene->visibleScreen(), 1);
 
     engine::Button* wrong = optionButton(*scene, false);
@@ -309,6 +363,25 @@ TEST(XueSceneTest, OptionsDragOntoTheBoxRightAndWrong) {
     }
 }
 
+TEST(XueSceneTest, SpellingCardsOfEveryWordLengthFitBothClasses) {
+    for (const auto& [width, height] : {std::pair{2048, 1536}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        SceneStage stage(width, height);
+        XueScene* scene = openWords(stage, kShortList);
+        ASSERT_NE(scene, nullptr);
+        // Up to thirteen cards (the longest word's seven pieces and six distractors), drawn
+        // afresh a few times for the random distractors.
+        for (int index = 0; index < static_cast<int>(kShortList.size()); ++index) {
+            SCOPED_TRACE(kShortList[static_cast<std::size_t>(index)].word);
+            GetSQLData()->setWordBookNum(index);
+            for (int draw = 0; draw < 8; ++draw) {
+                scene->UpdateXueScene4();
+                ExpectCardsCentredUnderSlots(*scene, static_cast<float>(width) / 2);
+            }
+        }
+    }
+}
+
 TEST(XueSceneTest, SpellingCardsAndSlotsAreLaidOutAndJudged) {
     SceneStage stage;
     XueScene* scene = openWords(stage, kShortList);
@@ -327,12 +400,9 @@ TEST(XueSceneTest, SpellingCardsAndSlotsAreLaidOutAndJudged) {
     EXPECT_EQ(spelled, "apple");
     EXPECT_GE(cards.size(), slots.size() + 3);
     EXPECT_LE(cards.size(), slots.size() + 6);
-    // Cards touch each other from the row start; slots are centred 20 apart.
+    // Slots are centred 20 apart; the cards' rows are centred under them.
     const float cx = 1024;
     const float cy = 768;
-    EXPECT_FLOAT_EQ(cards[0].homePosition.x,
-                    cx * 0.3f + cards[0].button->getContentSize().width / 2);
-    EXPECT_FLOAT_EQ(cards[0].homePosition.y, cy * 1.05f);
     float width = 0;
     for (const SSelectKaButtonData& slot : slots) {
         EXPECT_FLOAT_EQ(slot.homePosition.y, cy * 1.3f);
@@ -344,6 +414,9 @@ TEST(XueSceneTest, SpellingCardsAndSlotsAreLaidOutAndJudged) {
     EXPECT_NEAR(first.minX(), cx - (width - 20.0f * static_cast<float>(slots.size() - 1)) / 2,
                 0.5f);
     EXPECT_NEAR(last.maxX() - first.minX(), width, 0.5f);
+
+    ExpectCardsCentredUnderSlots(*scene, cx);
+    EXPECT_FLOAT_EQ(cards[0].homePosition.y, cy * 1.0f);
 
     // A distractor on a slot is wrong: it turns red, the word counts as wrong, and it goes home.
     auto distractor = std::find_if(cards.begin(), cards.end(),
