@@ -26,7 +26,6 @@ namespace {
 constexpr char kOverlayImage[] = "background_transparent.png";
 constexpr char kUnitImage[] = "unit_button.png";
 constexpr char kUnitPressedImage[] = "unit_button_down.png";
-constexpr char kLabelFont[] = "arial.ttf";
 constexpr char kMusic[] = "Background.mp3";
 // "加载数据..."
 constexpr char kLoadingTextGbk[] = "\xBC\xD3\xD4\xD8\xCA\xFD\xBE\xDD...";
@@ -259,7 +258,8 @@ void UnitMap::addUnit(engine::Layout& page, int i) {
     addStars(*button, i, pad);
     page.addChild(button, kUnitButtonZOrder);
 
-    auto label = engine::Text::create(unitLabelText(i), kLabelFont, pad ? 58.0f : 48.0f);
+    // The heavy face of every other caption, not the thin Latin one.
+    auto label = engine::Text::create(unitLabelText(i), kTitleFont, pad ? 58.0f : 48.0f);
     label->setName("unit_label_" + number);
     label->setTextAreaSize(kLabelBox);
     label->setTextHorizontalAlignment(engine::TextHAlignment::Center);
@@ -283,7 +283,9 @@ void UnitMap::addUnit(engine::Layout& page, int i) {
     }
 
     const int words = shownUp_ ? data_->getBookUpUnitWordNum(i) : data_->getBookDownUnitWordNum(i);
-    auto count = engine::Text::create(std::to_string(words), kLabelFont, 32.0f);
+    // "12词": a bare number on the badge says nothing to a child.
+    auto count =
+        engine::Text::create(std::to_string(words) + "词", kTitleFont, pad ? 30.0f : 22.0f);
     count->setName("unit_word_num_" + number);
     count->setTextAreaSize(kLabelBox);
     count->setTextHorizontalAlignment(engine::TextHAlignment::Center);

@@ -31,6 +31,7 @@
 #include "scenes/games/GameScene.h"
 #include "scenes/learn/CheckPointScene.h"
 #include "scenes/learn/NewWordScene.h"
+#include "scenes/learn/TitleBand.h"
 #include "scenes/learn/WordPicture.h"
 #include "scenes/test/TestHearingScene.h"
 #include "scenes/test/TestUnitScene.h"
@@ -217,7 +218,7 @@ void XueScene::createFixedWidgets() {
     auto unitName = engine::Text::create("UNIT1", kFont, 60);
     unitName->setName("xue_unit_name");
     unitName->enableOutline(kOutlineBrown, 4);
-    unitName->setPosition(cx, (phone ? 1.85f : 1.86f) * cy);
+    unitName->setPosition(title_band::TextPosition(*title));
     unitName_ = unitName.get();
     addChild(unitName, 5);
 
@@ -226,7 +227,7 @@ void XueScene::createFixedWidgets() {
     counterImage->setPosition(cx, 0.1f * cy);
     addChild(counterImage, 7);
 
-    auto counter = engine::Text::create("", kFont, 48);
+    auto counter = engine::Text::create("", kFont, title_band::CounterFontSize(phone));
     counter->setName("xue_counter");
     counter->setTextColor(kOutlineBrown);
     counter->setPosition(cx, 0.1f * cy);

@@ -21,6 +21,7 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "scenes/ClickOnRelease.h"
+#include "scenes/learn/TitleBand.h"
 
 namespace {
 
@@ -152,12 +153,14 @@ void TestRunLayer::createFixedWidgets(bool bookButtons) {
 
     returnButton_ = button("test_return_button", "return_button.png", "",
                            Vec2(0.18f * cx, 1.8f * cy), 7, &TestRunLayer::ReturnButtonEvent);
-    picture("test_title_image", "unit_title.png", Vec2(cx, 1.88f * cy), 7);
+    engine::ImageView* band =
+        picture("test_title_image", "unit_title.png", Vec2(cx, 1.88f * cy), 7);
     title_ = text("test_title", "UNIT1", 60, engine::Color4B{255, 255, 255, 255},
-                  Vec2(cx, (phone ? 1.85f : 1.86f) * cy), 7);
+                  title_band::TextPosition(*band), 7);
     title_->enableOutline(kOutlineBrown, 4);
     counterImages_.push_back(picture("test_progress_image", "num.png", Vec2(cx, 0.1f * cy), 5));
-    progress_ = text("test_progress", "0/0", 48, kOutlineBrown, Vec2(cx, 0.1f * cy), 5);
+    progress_ = text("test_progress", "0/0", title_band::CounterFontSize(phone), kOutlineBrown,
+                     Vec2(cx, 0.1f * cy), 5);
     if (bookButtons) {
         const Vec2 bookButton =
             phone ? Vec2(1.895f * cx, 1.82f * cy) : Vec2(1.891f * cx, 1.86f * cy);

@@ -171,10 +171,10 @@ TEST(CheckPointSceneTest, LabelsCountsAndPlacesFollowTheUnit) {
     EXPECT_EQ(textOf(stage, "unit_label_10"), "UNIT:10");
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(textOf(stage, "unit_word_num_" + std::to_string(i + 1)),
-                  std::to_string(data->getBookDownUnitWordNum(i)))
+                  std::to_string(data->getBookDownUnitWordNum(i)) + "词")
             << "unit " << i + 1;
     }
-    EXPECT_EQ(textOf(stage, "unit_word_num_10"), "0") << "the book has 8 units of words";
+    EXPECT_EQ(textOf(stage, "unit_word_num_10"), "0词") << "the book has 8 units of words";
 
     // Unit 6 is the second card of the lower row.
     const float cx = 1024;
