@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "common/TextUtil.h"
+#include "data/BookShelf.h"
 #include "data/LearningRecord.h"
 #include "data/SQLData.h"
 #include "engine/core/Backend.h"
@@ -29,6 +30,8 @@ void ApplyDeviceChoice(const DeviceChoice& choice) {
     engine::FileUtils& files = engine::FileUtils::instance();
     files.setSearchPaths({choice.folder});
     files.addSearchPath("public");
+    // An imported book the child opened comes before the built-in resources.
+    BookShelf::applyCurrent();
     director.setDesignResolutionSize(choice.designWidth, choice.designHeight,
                                      engine::ResolutionPolicy::ExactFit);
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -26,6 +27,11 @@ constexpr const char* kHasUnitTitlesQuery =
     "select * from sqlite_master where type='table' and name='unit';";
 constexpr const char* kUnitTitleQuery = "select * from unit where SME=?1 and CA=?2;";
 constexpr size_t kMaxSoundName = 511;
+
+std::string& bookFolder() {
+    static std::string folder;
+    return folder;
+}
 
 std::unique_ptr<SQLData>& instance() {
     static std::unique_ptr<SQLData> data;
@@ -302,7 +308,70 @@ SQLData::SQLData() {
     LoadSQLData();
 }
 
+void SQLData::SetBookFolder(const std::string& folder) {
+    bookFolder() = folder;
+}
+
+const std::string& SQLData::BookFolder() {
+    return bookFolder();
+}
+
+bool SQLData::CheckBook(const std::string& folder, std::string& key) {
+    const std::string open = bookFolder();
+    bookFolder() = folder;
+    bool whole = false;
+    {
+        SQLData book;
+        const auto complete = [](const std::vector<std::vector<SWord>>& units, int count) {
+            return count > 0 && static_cast<int>(units.size()) == count &&
+                   std::none_of(units.begin(), units.end(),
+                                [](const std::vector<SWord>& unit) { return unit.empty(); });
+        };
+        whole = !book.bookKey.empty() && complete(book.upUnits, book.upUnitCount) &&
+                complete(book.downUnits, book.downUnitCount) &&
+                complete(book.upHearingUnits, book.upHearingUnitCount) &&
+                complete(book.downHearingUnits, book.downHearingUnitCount);
+        key = book.bookKey;
+    }
+    bookFolder() = open;
+    return whole;
+}
+
+void SQLData::ReloadBook() {
+    newWords = NewWordData();
+    hearingDb_.reset();
+    for (std::string* text :
+         {&seriesTitle, &bookName, &gradeName, &upTitle, &downTitle, &bookKey, &upCode, &downCode,
+          &upHearingCode, &downHearingCode, &currentUnitName}) {
+        text->clear();
+    }
+    for (auto* units : {&upUnits, &downUnits, &upHearingUnits, &downHearingUnits}) {
+        units->clear();
+    }
+    upUnitTitles.clear();
+    downUnitTitles.clear();
+    currentWords.clear();
+    currentHearingWords.clear();
+    selections.clear();
+    errorWords.clear();
+    upHearingUnitCount = downHearingUnitCount = 0;
+    currentWordIndex = currentUnitIndex = 0;
+    upUnitCount = downUnitCount = 0;
+    bookNumber = upCurriculumId = downCurriculumId = 0;
+    LoadSQLData();
+}
+
 DatabaseHandle SQLData::OpenDB(const std::string& name) {
+    if (!bookFolder().empty()) {
+        // An installed book is whole where it lies (the shelf checked it): nothing to copy.
+        int rc = SQLITE_OK;
+        DatabaseHandle db = openCopy(bookFolder() + name, rc);
+        if (!db) {
+            engine::log("open database failed,  number%d, File:%s", rc,
+                        (bookFolder() + name).c_str());
+        }
+        return db;
+    }
     const std::string& folder = engine::FileUtils::instance().writablePath();
     if (folder.empty()) {
         engine::log("open database failed,  number%d, File:%s", SQLITE_CANTOPEN, name.c_str());

@@ -21,8 +21,19 @@ class SQLData : public AccountData {
     SQLData& operator=(const SQLData&) = delete;
 
     // The database file of that name in the writable folder, copied there from the package if
-    // it is not there yet. Null (and a log line) when it cannot be opened.
+    // it is not there yet; for an imported book, the file in the book's folder as it lies.
+    // Null (and a log line) when it cannot be opened.
     static DatabaseHandle OpenDB(const std::string& name);
+    // The folder of the imported book the word data reads ("" the built-in book); set by
+    // the book shelf, which also puts it first among the search folders.
+    static void SetBookFolder(const std::string& folder);
+    static const std::string& BookFolder();
+    // Everything read again from the databases of the book now set, in place: scenes keep
+    // their pointer, the account record stays as it is.
+    void ReloadBook();
+    // Whether the databases in `folder` load as a whole book (both volumes with every unit
+    // and its listening items); `key` receives its book key. The current book is untouched.
+    static bool CheckBook(const std::string& folder, std::string& key);
 
     // The theme of unit `unit` (0-based) of a volume, "" when the word file names none.
     std::string getUnitTitle(bool up, int unit) const;

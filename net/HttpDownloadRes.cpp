@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "engine/core/Log.h"
 #include "engine/gfx/TextureCache.h"
 #include "engine/io/FileUtils.h"
@@ -82,6 +85,62 @@ void HttpDownloadRes::AddFileDownload(const std::string& address, const std::str
     if (!queued) {
         queue_.back().picture = false;
     }
+}
+
+void HttpDownloadRes::AddArchiveDownload(const std::string& address, const std::string& fileName,
+                                         long long size) {
+    if (find(fileName)) {
+        return;
+    }
+    AddDownload(address, fileName);
+    SDownloadRes& entry = queue_.back();
+    entry.picture = false;
+    entry.archive = true;
+    entry.size = size;
+    if (entry.state == SDownloadRes::Failed) {
+        return;
+    }
+    const std::string whole = getFilePath() + fileName;
+    const std::string part = whole + ".part";
+    struct stat info {};
+    if (size <= 0) {
+        entry.state = SDownloadRes::Failed;
+    } else if (::stat(whole.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == size) {
+        entry.state = SDownloadRes::Done;
+        entry.received = size;
+    } else {
+        entry.state = SDownloadRes::Waiting;
+        std::remove(whole.c_str());
+        if (::stat(part.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= size) {
+            entry.received = info.st_size;
+        } else {
+            std::remove(part.c_str());
+        }
+    }
+}
+
+int HttpDownloadRes::downloadPercent(const std::string& fileName) const {
+    const SDownloadRes* entry = find(fileName);
+    if (!entry) {
+        return -1;
+    }
+    if (entry->state == SDownloadRes::Done) {
+        return 100;
+    }
+    return entry->size > 0 ? static_cast<int>(entry->received * 100 / entry->size) : 0;
+}
+
+void HttpDownloadRes::DiscardArchive(const std::string& fileName) {
+    SDownloadRes* entry = find(fileName);
+    if (!entry || !entry->archive || entry->state == SDownloadRes::InTransfer) {
+        return;
+    }
+    std::remove((getFilePath() + fileName).c_str());
+    std::remove((getFilePath() + fileName + ".part").c_str());
+    entry->received = 0;
+    // Fetched again only when asked (RestDownload), from the first byte.
+    entry->state = SDownloadRes::Failed;
+    entry->attempts = 0;
 }
 
 const std::string* HttpDownloadRes::downloadedText(const std::string& fileName) const {
@@ -176,6 +235,13 @@ void HttpDownloadRes::startTransfer(std::size_t slot) {
         return;
     }
     s.request->setUrl(s.entry.address);
+    if (s.entry.archive) {
+        const long long last = std::min(s.entry.received + kArchiveChunk, s.entry.size) - 1;
+        s.request->setHeaders(
+            {"Range: bytes=" + std::to_string(s.entry.received) + "-" + std::to_string(last)});
+    } else {
+        s.request->setHeaders({});
+    }
     s.request->setTarget(shared_from_this());
     if (!engine::HttpClient::instance().send(s.request)) {
         failSlot(slot, "not sent");
@@ -196,6 +262,10 @@ void HttpDownloadRes::onSlotAnswer(std::size_t slot, engine::HttpResponse& respo
         return;
     }
     const std::string& bytes = response.body();
+    if (s.entry.archive && response.succeeded()) {
+        onArchiveAnswer(slot, response);
+        return;
+    }
     if (!response.succeeded() || bytes.empty()) {
         if (s.entry.attempts < kTransfersPerTry) {
             ++s.entry.attempts;
@@ -220,6 +290,60 @@ void HttpDownloadRes::onSlotAnswer(std::size_t slot, engine::HttpResponse& respo
     // Written beside the target and renamed over it, so a transfer killed halfway never
     // leaves a part of a picture that a later lookup would take for the whole.
     writer_.write(getFilePath() + s.entry.fileName, bytes, s.entry.fileName);
+    s.entry.state = SDownloadRes::Done;
+    DownloadOK(s.entry);
+}
+
+void HttpDownloadRes::onArchiveAnswer(std::size_t slot, engine::HttpResponse& response) {
+    Slot& s = slots_[slot];
+    const std::string& bytes = response.body();
+    const std::string whole = getFilePath() + s.entry.fileName;
+    const std::string part = whole + ".part";
+    const long long asked =
+        std::min(s.entry.received + kArchiveChunk, s.entry.size) - s.entry.received;
+    const long status = response.statusCode();
+    const auto length = static_cast<long long>(bytes.size());
+    const bool range = status == 206 && length > 0 && length <= asked;
+    // A server that sends the whole file at once: it replaces any part.
+    const bool entire = status == 200 && length == s.entry.size;
+    if (!range && !entire) {
+        if (status == 206 || status == 200 || status == 416) {
+            // Not the bytes asked for: the part cannot be trusted, the next try starts over.
+            std::remove(part.c_str());
+            s.entry.received = 0;
+            find(s.entry.fileName)->received = 0;
+            failSlot(slot, "the service did not send the range asked for");
+        } else if (s.entry.attempts < kTransfersPerTry) {
+            ++s.entry.attempts;
+            startTransfer(slot);
+        } else {
+            failSlot(slot, "no answer after three transfers");
+        }
+        return;
+    }
+    if (entire) {
+        s.entry.received = 0;
+    }
+    std::FILE* file = std::fopen(part.c_str(), s.entry.received == 0 ? "wb" : "r+b");
+    bool appended = file && std::fseek(file, static_cast<long>(s.entry.received), SEEK_SET) == 0 &&
+                    std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    appended = file && std::fclose(file) == 0 && appended;
+    if (!appended) {
+        failSlot(slot, "part not written");
+        return;
+    }
+    s.entry.received += static_cast<long long>(bytes.size());
+    s.entry.attempts = 1;
+    SDownloadRes* queued = find(s.entry.fileName);
+    queued->received = s.entry.received;
+    if (s.entry.received < s.entry.size) {
+        startTransfer(slot);
+        return;
+    }
+    if (std::rename(part.c_str(), whole.c_str()) != 0) {
+        failSlot(slot, "archive not stored");
+        return;
+    }
     s.entry.state = SDownloadRes::Done;
     DownloadOK(s.entry);
 }

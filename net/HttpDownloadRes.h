@@ -25,6 +25,7 @@ class HttpDownloadRes : public engine::LayerColor {
     static constexpr int kSlotCount = 5;
     static constexpr int kTransfersPerTry = 3;
     static constexpr float kScheduleInterval = 1.5f;
+    static constexpr long long kArchiveChunk = 256 * 1024;
 
     bool init() override;
 
@@ -37,6 +38,16 @@ class HttpDownloadRes : public engine::LayerColor {
     // Queues a data file in the same way: stored in the writable folder (where the file
     // lookup finds it next time) and kept in memory for downloadedText().
     void AddFileDownload(const std::string& address, const std::string& fileName);
+    // Queues an archive of `size` bytes, fetched in ranges and stored whole under the file
+    // name in the writable folder only once every byte is there. A part left by an earlier
+    // download (a lost connection, the program closed) is continued, not fetched again.
+    void AddArchiveDownload(const std::string& address, const std::string& fileName,
+                            long long size);
+    // How much of an archive has arrived, 0-100; -1 when the name is not queued.
+    int downloadPercent(const std::string& fileName) const;
+    // Forgets an archive (its part and its whole file): the entry waits as failed, and the
+    // next try (RestDownload) starts from the first byte.
+    void DiscardArchive(const std::string& fileName);
     // The bytes of a data file fetched in this run; null when it has not arrived.
     const std::string* downloadedText(const std::string& fileName) const;
     bool isDownload(const std::string& fileName) const;
@@ -81,6 +92,7 @@ class HttpDownloadRes : public engine::LayerColor {
     void onSlotAnswer(std::size_t slot, engine::HttpResponse& response);
     void startTransfer(std::size_t slot);
     void failSlot(std::size_t slot, const char* why);
+    void onArchiveAnswer(std::size_t slot, engine::HttpResponse& response);
     SDownloadRes* find(const std::string& fileName);
     const SDownloadRes* find(const std::string& fileName) const;
 

@@ -15,4 +15,10 @@ struct SDownloadRes {
     // A picture is kept only when it decodes; a data file (an exam paper) only from a 200
     // answer, and its bytes stay in memory for the scene that asked for it.
     bool picture = true;
+    // An archive (a book) comes in ranges of kArchiveChunk bytes into "<file name>.part",
+    // which a later download goes on from; the whole takes the file name once all `size`
+    // bytes are there.
+    bool archive = false;
+    long long size = 0;
+    long long received = 0;
 };

@@ -59,6 +59,11 @@ void RegisterAccountScenes() {
 
     registry.add("BookManageScene", [] { return BookManageScene::createScene(); });
     registry.add("GradeManageScene", [] { return GradeManageScene::createScene(kSampleEdition); });
+    registry.addState("GradeManageScene", "book-download", [](engine::Scene& scene) {
+        if (auto* grades = layerOf<GradeManageScene>(scene)) {
+            grades->showBookProgressOnceListed(42);
+        }
+    });
 
     registry.add("AboutScene", [] { return AboutScene::createScene(); });
     registry.addState("AboutScene", "feedback", [](engine::Scene& scene) {

@@ -1,13 +1,18 @@
 #include "scenes/home/GradeManageScene.h"
 
+#include <rapidjson/document.h>
+
 #include <algorithm>
+#include <cstdio>
 
 #include "common/TextUtil.h"
+#include "data/BookShelf.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/core/Events.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/gfx/Label.h"
 #include "engine/io/HttpUrlRule.h"
 #include "engine/platform/Clipboard.h"
 #include "engine/platform/Platform.h"
@@ -19,6 +24,7 @@
 #include "net/ServiceRequest.h"
 #include "scenes/ClickOnRelease.h"
 #include "scenes/home/BookManageScene.h"
+#include "scenes/home/LoginScene.h"
 
 namespace {
 
@@ -27,7 +33,49 @@ constexpr float kPhoneScale = 0.79f;
 constexpr const char* kDownloadOpening = "正在打开下载页面……";
 constexpr const char* kDownloadCopied = "下载地址已复制，请在浏览器中打开";
 constexpr const char* kDownloadUnavailable = "暂时无法下载，请稍后重试！";
+constexpr const char* kBookProgress = "下载中 %d%%";
+constexpr const char* kBookFailed = "课本下载中断，请检查网络后再点一次";
+constexpr const char* kBookBroken = "课本文件有误，请重新下载";
+constexpr const char* kBookNotOpened = "这本课本打不开了，请重新下载";
+constexpr const char* kBookProgressKey = "GradeManageScene.books";
+constexpr float kBookProgressInterval = 0.25f;
+constexpr const char* kFont = "MSYH.ttf";
+constexpr const char* kBookPrefix = "book:";
 
+// The id of a book entry's "name", or "" for an application.
+std::string bookIdOf(const std::string& name) {
+    const std::string prefix = kBookPrefix;
+    if (name.rfind(prefix, 0) != 0) {
+        return "";
+    }
+    const std::string id = name.substr(prefix.size());
+    return BookShelf::IsBookId(id) ? id : "";
+}
+
+long long jsonSize(const rapidjson::Value& object, const char* name) {
+    const auto it = object.FindMember(name);
+    return it != object.MemberEnd() && it->value.IsInt64() ? it->value.GetInt64() : 0;
+}
+
+bool isDigest(const std::string& text) {
+    return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// The book on this device that an entry covering `books` stands for, when there is one:
+// an installed book with one of those keys, or the built-in book.
+bool bookOnDevice(const std::string& books, const std::string& builtIn, std::string& id) {
+    for (const BookShelf::Book& book : BookShelf::installed()) {
+        if (books.find(book.key) != std::string::npos) {
+            id = book.id;
+            return true;
+        }
+    }
+    if (!builtIn.empty() && books.find(builtIn) != std::string::npos) {
+        id.clear();
+        return true;
+    }
+    return false;
+}
 }  // namespace
 
 GradeManageScene::GradeManageScene() : TextbookListPage("GradeManageScene", "application") {}
@@ -105,6 +153,7 @@ void GradeManageScene::onHttpRequestGetGradeList(const ServiceAnswer& answer) {
         return;
     }
     const std::string& bookKey = GetSQLData()->bookKey;
+    const std::string builtIn = BookShelf::builtInKey();
     for (const auto& element : answer.json->GetArray()) {
         SGradeList record;
         record.books = JsonText(element, "db");
@@ -115,9 +164,26 @@ void GradeManageScene::onHttpRequestGetGradeList(const ServiceAnswer& answer) {
             continue;
         }
         record.picture = getDownloadRes(img);
-        record.availability = !bookKey.empty() && record.books.find(bookKey) != std::string::npos
-                                  ? 1
-                                  : CheckAppInstallation(record.name);
+        record.bookId = bookIdOf(record.name);
+        if (!record.bookId.empty()) {
+            record.sha256 = JsonText(element, "sha256");
+            record.size = jsonSize(element, "size");
+            // A book is only fetched when it says what it must add up to.
+            if (!isDigest(record.sha256) || record.size <= 0) {
+                continue;
+            }
+        }
+        std::string onDevice;
+        if (!bookKey.empty() && record.books.find(bookKey) != std::string::npos) {
+            record.availability = 1;
+        } else if (bookOnDevice(record.books, builtIn, onDevice) &&
+                   (record.bookId.empty() || onDevice == record.bookId)) {
+            record.availability = 2;
+            record.switchesBook = true;
+            record.switchTo = onDevice;
+        } else {
+            record.availability = record.bookId.empty() ? CheckAppInstallation(record.name) : 0;
+        }
         AddDownload(img, record.picture);
         waiting_.push_back(record.picture);
         records_.push_back(record);
@@ -197,6 +263,14 @@ void GradeManageScene::layOut() {
                 break;
         }
     }
+    if (shownProgress_ >= 0) {
+        for (SGradeList& record : records_) {
+            if (!record.bookId.empty() && record.button) {
+                showProgress(record, shownProgress_);
+                break;
+            }
+        }
+    }
     finishLayOut(records_.empty());
 }
 
@@ -215,6 +289,10 @@ void GradeManageScene::DownloadEvent(engine::Widget* sender, engine::TouchEventT
     }
     const SGradeList* record = recordOf(sender);
     if (!record) {
+        return;
+    }
+    if (!record->bookId.empty()) {
+        startBookDownload(const_cast<SGradeList&>(*record));
         return;
     }
     // The child always hears what came of the press: the page opening, or else the address
@@ -240,12 +318,102 @@ void GradeManageScene::OpenAppEvent(engine::Widget* sender, engine::TouchEventTy
     if (!record) {
         return;
     }
+    if (record->switchesBook) {
+        openBook(record->switchTo);
+        return;
+    }
     // This program steps aside for the other one, but only once that one is really up.
     if (OpenApp(record->name)) {
         engine::Director::instance().end();
     } else {
         engine::log("GradeManageScene: application %s could not be opened", record->name.c_str());
     }
+}
+
+void GradeManageScene::startBookDownload(SGradeList& record) {
+    const std::string file = record.bookId + ".tar";
+    if (isDownloadi(file) == SDownloadRes::InTransfer ||
+        isDownloadi(file) == SDownloadRes::Waiting) {
+        return;
+    }
+    if (isDownloadi(file) == -1) {
+        AddArchiveDownload(record.address, file, record.size);
+    } else {
+        // Pressed again after a failure: the part that arrived is kept and continued.
+        RestDownload(file);
+    }
+    showProgress(record, std::max(0, downloadPercent(file)));
+    UpdateDownload(0);
+    schedule([this](float dt) { UpdateBookDownload(dt); }, kBookProgressInterval, kBookProgressKey);
+}
+
+void GradeManageScene::showProgress(SGradeList& record, int percent) {
+    if (!record.progress) {
+        auto label = engine::Label::createWithTTF("", kFont, isPhone() ? 40.0f : 36.0f);
+        label->setName("grade_progress_" + record.bookId);
+        label->setTextColor(engine::Color4B{40, 90, 160, 255});
+        if (record.button) {
+            const engine::Vec2 at = record.button->getPosition();
+            label->setPosition(at.x, at.y - (isPhone() ? 100.0f : 80.0f));
+        }
+        record.progress = label.get();
+        addChild(label, 3);
+    }
+    record.progress->setVisible(true);
+    char text[64];
+    std::snprintf(text, sizeof text, kBookProgress, percent);
+    record.progress->setString(text);
+}
+
+void GradeManageScene::UpdateBookDownload(float /*dt*/) {
+    bool active = false;
+    for (SGradeList& record : records_) {
+        if (record.bookId.empty() || !record.progress || !record.progress->isVisible()) {
+            continue;
+        }
+        const std::string file = record.bookId + ".tar";
+        const int state = isDownloadi(file);
+        showProgress(record, std::max(0, downloadPercent(file)));
+        if (state == SDownloadRes::Done) {
+            finishBookDownload(record);
+            return;
+        }
+        if (state == SDownloadRes::Failed) {
+            record.progress->setVisible(false);
+            ShowPrompt(utf82gbk(kBookFailed), 3);
+            continue;
+        }
+        active = true;
+    }
+    if (!active) {
+        unschedule(kBookProgressKey);
+    }
+}
+
+void GradeManageScene::finishBookDownload(SGradeList& record) {
+    unschedule(kBookProgressKey);
+    const std::string file = record.bookId + ".tar";
+    const BookShelf::Outcome outcome =
+        BookShelf::install(getFilePath() + file, record.sha256, record.bookId);
+    // The archive has served its turn either way: a bad one is fetched anew next time.
+    DiscardArchive(file);
+    record.progress->setVisible(false);
+    if (outcome != BookShelf::Outcome::Installed) {
+        ShowPrompt(utf82gbk(kBookBroken), 3);
+        return;
+    }
+    openBook(record.bookId);
+}
+
+void GradeManageScene::openBook(const std::string& id) {
+    if (!BookShelf::switchTo(id)) {
+        ShowPrompt(utf82gbk(kBookNotOpened), 3);
+        return;
+    }
+    // The home scene of the book now open, with nothing of the old one's stack below it.
+    auto& director = engine::Director::instance();
+    director.popToRootScene();
+    director.replaceScene(LoginScene::createScene());
 }
 
 void GradeManageScene::goBack() {

@@ -10,6 +10,7 @@
 class ServiceRequest;
 
 namespace engine {
+class Label;
 class Scene;
 class Widget;
 }  // namespace engine
@@ -28,6 +29,16 @@ class GradeManageScene : public TextbookListPage {
         std::string books;    // the book keys of the textbooks it covers
         engine::Widget* button = nullptr;
         int availability = 0;  // 1 covered here, 2 installed, 0 not installed
+        // A book the service offers for download ("name" "book:<id>", with its archive's
+        // "sha256" and "size"): installed into this program rather than opened beside it.
+        std::string bookId;
+        std::string sha256;
+        long long size = 0;
+        // Set when the entry's textbook is on this device: the open button makes that book
+        // ("" the built-in one) the book this program teaches.
+        bool switchesBook = false;
+        std::string switchTo;
+        engine::Label* progress = nullptr;
     };
 
     GradeManageScene();
@@ -51,6 +62,13 @@ class GradeManageScene : public TextbookListPage {
     void ReturnButtonEvent(engine::Widget* sender, engine::TouchEventType type);
     void LoadKeyReturnEvent(int keyCode) override;
     void onHttpRequestGetGradeList(const ServiceAnswer& answer);
+    // The book downloads under way: their progress figures, and each finished archive
+    // checked, installed and opened.
+    void UpdateBookDownload(float dt);
+
+    // The tour's picture of a book download under way: once the list is laid out, the first
+    // book entry shows this figure (nothing is fetched).
+    void showBookProgressOnceListed(int percent) { shownProgress_ = percent; }
 
     // --- for the tests ----------------------------------------------------------------------
     const std::vector<SGradeList>& records() const { return records_; }
@@ -62,8 +80,13 @@ class GradeManageScene : public TextbookListPage {
     void requestList() override { LoadHttpGradeListData(edition_); }
     void goBack();
     const SGradeList* recordOf(const engine::Widget* button) const;
+    void startBookDownload(SGradeList& record);
+    void showProgress(SGradeList& record, int percent);
+    void finishBookDownload(SGradeList& record);
+    void openBook(const std::string& id);
 
     std::unique_ptr<ServiceRequest> gradeList_;
     std::vector<SGradeList> records_;
     std::string edition_;
+    int shownProgress_ = -1;
 };

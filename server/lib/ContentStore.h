@@ -1,5 +1,7 @@
 #pragma once
 
+#include <rapidjson/fwd.h>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -36,12 +38,21 @@ class ContentStore {
     // The text of the paper file at `path` ("/ovra/testpaper/<id>.json"), or nullptr; read
     // at start like the pictures, with "${BASE_URL}" replaced.
     const std::string* paper(const std::string& path) const;
+    // The archive of the imported book `id` ("/ovra/books/<id>.tar"), or nullptr. Books are
+    // the folders of books/ in the content folder, each as veltaro-import wrote it
+    // (book.json, book.tar, cover.png); they join their edition's applications, and their
+    // edition joins the edition list when it is not there yet.
+    const std::string* bookArchive(const std::string& id) const;
+    std::size_t bookCount() const { return books_.size(); }
 
   private:
+    bool loadBooks(rapidjson::Document& appsDoc, const std::string& publicUrl, std::string& error);
+
     std::string contentDir_;
     std::map<std::string, std::string> lists_;
     std::map<std::string, std::string> editionApps_;
     std::map<std::string, std::string> pictures_;
     std::map<std::string, std::string> paperFiles_;
+    std::map<std::string, std::string> books_;
     std::vector<Paper> papers_;
 };

@@ -89,6 +89,46 @@ std::string scoreBandPicture(int score) {
     return "cj/band_0.png";
 }
 
+// Whether the one range asked for (if any) starts within a body of `size` bytes; one that
+// runs past the end is cut at the end. The library hands a range to the content provider
+// as it stands, which would read past the bytes held in memory. (The request is the
+// library's own, not const, object.)
+bool rangeFits(const httplib::Request& req, std::size_t size) {
+    if (req.ranges.empty()) {
+        return true;
+    }
+    auto& [first, last] = const_cast<httplib::Request&>(req).ranges.front();
+    const auto total = static_cast<ssize_t>(size);
+    if (first < 0) {
+        return last > 0;  // the last `last` bytes
+    }
+    if (first >= total || (last >= 0 && last < first)) {
+        return false;
+    }
+    if (last >= total) {
+        last = total - 1;
+    }
+    return true;
+}
+
+// A body held in memory, sent without a copy, in the one range asked for.
+void sendHeld(const httplib::Request& req, httplib::Response& res, const std::string* bytes,
+              const char* type) {
+    if (!rangeFits(req, bytes->size())) {
+        send(res, Answer{416, "", "text/plain; charset=utf-8", "range beyond the end"});
+        res.set_header("Content-Range", "bytes */" + std::to_string(bytes->size()));
+        return;
+    }
+    res.set_content_provider(
+        bytes->size(), type,
+        [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            if (offset >= bytes->size()) {
+                return false;
+            }
+            return sink.write(bytes->data() + offset, std::min(length, bytes->size() - offset));
+        });
+}
+
 }  // namespace
 
 std::unique_ptr<HttpService> HttpService::create(const ServiceOptions& options,
@@ -248,12 +288,19 @@ void HttpService::installRoutes() {
             return;
         }
         // Sent from the one copy in memory, not copied into each answer.
-        res.set_content_provider(
-            bytes->size(), req.matches[1] == "jpg" ? "image/jpeg" : "image/png",
-            [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                return sink.write(bytes->data() + offset, length);
-            });
+        sendHeld(req, res, bytes, req.matches[1] == "jpg" ? "image/jpeg" : "image/png");
     });
+    // A book comes whole or in pieces: one range of it is served, so a download cut off
+    // goes on from where it stopped.
+    s.Get(R"(/ovra/books/([a-z0-9-]{1,40})\.tar)",
+          [this](const httplib::Request& req, httplib::Response& res) {
+              const std::string* bytes = content_->bookArchive(req.matches[1]);
+              if (bytes == nullptr) {
+                  send(res, Answer{404, "not found", "text/plain; charset=utf-8", "no such book"});
+                  return;
+              }
+              sendHeld(req, res, bytes, "application/x-tar");
+          });
     s.Get(R"(/ovra/testpaper/\d{1,8}\.json)",
           [this](const httplib::Request& req, httplib::Response& res) {
               const std::string* text = content_->paper(req.path);

@@ -13,10 +13,12 @@ DataEnvironment::DataEnvironment() {
     files.setWritablePath(writable.path());
     engine::Settings::instance().open(settingsPath());
     engine::setAudioPlayer(nullptr);
+    SQLData::SetBookFolder("");
 }
 
 DataEnvironment::~DataEnvironment() {
     ReleaseGetSQLData();
+    SQLData::SetBookFolder("");
     engine::Settings::instance().close();
     engine::FileUtils::instance().reset();
     engine::setAudioPlayer(nullptr);

@@ -1,8 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include "NetTestEnvironment.h"
 #include "engine/core/Scene.h"
@@ -167,3 +172,139 @@ TEST_F(HttpDownloadResTest, NamesAndAddressesThatCouldEscapeAreRefused) {
 }
 
 }  // namespace
+
+// --- archives: in ranges, continued after a cut, started over after bad bytes ----------------
+
+class ArchiveDownloadTest : public HttpDownloadResTest {
+  protected:
+    // 2.5 ranges of bytes that differ from place to place.
+    static std::string archiveBytes() {
+        std::string bytes(static_cast<std::size_t>(HttpDownloadRes::kArchiveChunk * 5 / 2), '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<char>((i * 7919) % 251);
+        }
+        return bytes;
+    }
+
+    // Serves the archive in the ranges asked for (the server cuts them); from the offset
+    // `cutAt` on every connection drops, and with `shorter` the archive lacks its last range,
+    // as when the book changed on the service.
+    void serve() {
+        env.server.handle("/book.tar", [this](const httplib::Request& req, httplib::Response& res) {
+            long long first = 0;
+            std::sscanf(req.get_header_value("Range").c_str(), "bytes=%lld-", &first);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                starts.push_back(first);
+            }
+            if (first >= cutAt.load()) {
+                // The connection drops before a byte of the range arrives.
+                res.set_content_provider(
+                    bytes.size(), "application/x-tar",
+                    [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+                return;
+            }
+            const auto length = shorter.load() ? 2 * HttpDownloadRes::kArchiveChunk
+                                               : static_cast<long long>(bytes.size());
+            res.set_content(bytes.substr(0, static_cast<std::size_t>(length)), "application/x-tar");
+        });
+    }
+
+    std::vector<long long> startsSoFar() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return starts;
+    }
+
+    bool settled() const {
+        const int state = downloader->isDownloadi("book.tar");
+        return state == SDownloadRes::Done || state == SDownloadRes::Failed;
+    }
+
+    std::string stored(const std::string& name) const {
+        std::ifstream in(downloader->getFilePath() + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    const std::string bytes = archiveBytes();
+    std::atomic<long long> cutAt{1LL << 40};
+    std::atomic<bool> shorter{false};
+    std::mutex mutex;
+    std::vector<long long> starts;
+};
+
+TEST_F(ArchiveDownloadTest, ComesInRangesWithItsProgressAndIsStoredOnlyWhole) {
+    serve();
+    const auto size = static_cast<long long>(bytes.size());
+    downloader->AddArchiveDownload(env.server.url("/book.tar"), "book.tar", size);
+    EXPECT_EQ(downloader->downloadPercent("book.tar"), 0);
+    ASSERT_TRUE(env.stage.waitFor([&] { return settled(); }, 15));
+    EXPECT_EQ(downloader->isDownloadi("book.tar"), SDownloadRes::Done);
+    EXPECT_EQ(downloader->downloadPercent("book.tar"), 100);
+    const long long chunk = HttpDownloadRes::kArchiveChunk;
+    EXPECT_EQ(startsSoFar(), (std::vector<long long>{0, chunk, 2 * chunk}));
+    EXPECT_TRUE(stored("book.tar") == bytes);
+    EXPECT_FALSE(std::filesystem::exists(downloader->getFilePath() + "book.tar.part"));
+}
+
+TEST_F(ArchiveDownloadTest, ACutDownloadGoesOnFromWhereItStopped) {
+    serve();
+    const long long chunk = HttpDownloadRes::kArchiveChunk;
+    cutAt = 2 * chunk;
+    downloader->AddArchiveDownload(env.server.url("/book.tar"), "book.tar",
+                                   static_cast<long long>(bytes.size()));
+    ASSERT_TRUE(env.stage.waitFor([&] { return settled(); }, 15));
+    // Three transfers of the third range, then the entry gives up; what arrived is kept,
+    // and no file takes the archive's name.
+    EXPECT_EQ(downloader->isDownloadi("book.tar"), SDownloadRes::Failed);
+    EXPECT_EQ(downloader->downloadPercent("book.tar"), 80);
+    EXPECT_TRUE(stored("book.tar.part") == bytes.substr(0, 2 * chunk));
+    EXPECT_FALSE(std::filesystem::exists(downloader->getFilePath() + "book.tar"));
+
+    // Tried again in this scene: only the missing range is asked for.
+    cutAt = 1LL << 40;
+    downloader->RestDownload("book.tar");
+    ASSERT_TRUE(env.stage.waitFor([&] { return settled(); }, 15));
+    EXPECT_EQ(downloader->isDownloadi("book.tar"), SDownloadRes::Done);
+    EXPECT_EQ(startsSoFar(),
+              (std::vector<long long>{0, chunk, 2 * chunk, 2 * chunk, 2 * chunk, 2 * chunk}));
+    EXPECT_TRUE(stored("book.tar") == bytes);
+
+    // A new scene finds a part left by the last one (the program closed) and continues it.
+    std::filesystem::rename(downloader->getFilePath() + "book.tar",
+                            downloader->getFilePath() + "again.tar.part");
+    std::filesystem::resize_file(downloader->getFilePath() + "again.tar.part",
+                                 static_cast<std::uintmax_t>(chunk));
+    env.server.handle("/again.tar", [this](const httplib::Request& req, httplib::Response& res) {
+        long long first = 0;
+        std::sscanf(req.get_header_value("Range").c_str(), "bytes=%lld-", &first);
+        std::lock_guard<std::mutex> lock(mutex);
+        starts.push_back(-first);
+        res.set_content(bytes, "application/x-tar");
+    });
+    downloader->AddArchiveDownload(env.server.url("/again.tar"), "again.tar",
+                                   static_cast<long long>(bytes.size()));
+    EXPECT_EQ(downloader->downloadPercent("again.tar"), 40);
+    ASSERT_TRUE(env.stage.waitFor(
+        [&] { return downloader->isDownloadi("again.tar") >= SDownloadRes::Done; }, 15));
+    EXPECT_EQ(startsSoFar().back(), -2 * chunk);
+    EXPECT_TRUE(stored("again.tar") == bytes);
+}
+
+TEST_F(ArchiveDownloadTest, ARangeTheServiceCannotSendStartsItOver) {
+    serve();
+    shorter = true;
+    downloader->AddArchiveDownload(env.server.url("/book.tar"), "book.tar",
+                                   static_cast<long long>(bytes.size()));
+    ASSERT_TRUE(env.stage.waitFor([&] { return settled(); }, 15));
+    // The last range lies beyond what the service has: nothing that arrived is trusted.
+    EXPECT_EQ(downloader->isDownloadi("book.tar"), SDownloadRes::Failed);
+    EXPECT_FALSE(std::filesystem::exists(downloader->getFilePath() + "book.tar.part"));
+    EXPECT_FALSE(std::filesystem::exists(downloader->getFilePath() + "book.tar"));
+    EXPECT_EQ(downloader->downloadPercent("book.tar"), 0);
+    shorter = false;
+    downloader->RestDownload("book.tar");
+    ASSERT_TRUE(env.stage.waitFor([&] { return settled(); }, 15));
+    EXPECT_EQ(startsSoFar().back(), 2 * HttpDownloadRes::kArchiveChunk);
+    EXPECT_EQ(startsSoFar().size(), 6u);
+    EXPECT_TRUE(stored("book.tar") == bytes);
+}

@@ -61,6 +61,21 @@ class ContentError(Exception):
     """Raised with every problem found, one per line, so an author sees them all at once."""
 
 
+@dataclass(frozen=True)
+class Rules:
+    """What a book must carry beyond what the program itself needs. The authored book
+    names every person in its sentences and transcribes every word; a teacher's imported
+    list may leave a transcription out (the card then shows none and the voice says the
+    word from its own dictionary) and its names are said the same way."""
+
+    names_required: bool = True
+    phonetic_required: bool = True
+
+
+AUTHORED = Rules()
+IMPORTED = Rules(names_required=False, phonetic_required=False)
+
+
 @dataclass
 class Word:
     word: str
@@ -387,7 +402,7 @@ def _has_chinese(text):
     return any("\u4e00" <= ch <= "\u9fff" for ch in text)
 
 
-def check_word(w):
+def check_word(w, rules=AUTHORED):
     problems = []
     where = w.where
     if not WORD_RE.match(w.word) or "  " in w.word:
@@ -398,13 +413,14 @@ def check_word(w):
             problems.append("%s: phrase %r must start with a capital letter" % (where, w.word))
     elif w.word[:1].isupper() and first not in ALWAYS_CAPITAL:
         problems.append("%s: word %r must be written small" % (where, w.word))
-    if len(speech_tokens(w.word)) != len(w.phonetic.strip("/").split()):
-        problems.append("%s: the transcription of %r needs one part for each of its words" % (where, w.word))
-    if " " in w.word and STRESS not in w.phonetic:
-        problems.append("%s: phrase %r needs a stress mark on its main word" % (where, w.word))
     if len(w.word.encode()) > MAX_WORD_BYTES:
         problems.append("%s: word %r is longer than %d bytes" % (where, w.word, MAX_WORD_BYTES))
-    problems += ["%s: %s" % (where, p) for p in check_phonetic(w.phonetic)]
+    if w.phonetic or rules.phonetic_required:
+        if len(speech_tokens(w.word)) != len(w.phonetic.strip("/").split()):
+            problems.append("%s: the transcription of %r needs one part for each of its words" % (where, w.word))
+        if " " in w.word and STRESS not in w.phonetic:
+            problems.append("%s: phrase %r needs a stress mark on its main word" % (where, w.word))
+        problems += ["%s: %s" % (where, p) for p in check_phonetic(w.phonetic)]
     if not MEANING_RE.match(w.meaning):
         problems.append("%s: meaning %r must start with a part of speech like 'n. '" % (where, w.meaning))
     if "|" in w.meaning:
@@ -446,7 +462,7 @@ def check_listen(item):
     return problems
 
 
-def check_unit(volume, unit, expected_number):
+def check_unit(volume, unit, expected_number, rules=AUTHORED):
     where = unit.where
     problems = []
     if unit.number != expected_number:
@@ -459,7 +475,7 @@ def check_unit(volume, unit, expected_number):
     if len(unit.listens) < MIN_LISTEN_PER_UNIT:
         problems.append("%s: %d listening sentences, at least %d needed" % (where, len(unit.listens), MIN_LISTEN_PER_UNIT))
     for w in unit.words:
-        problems += check_word(w)
+        problems += check_word(w, rules)
     for item in unit.listens:
         problems += check_listen(item)
     problems += _check_unit_duplicates(unit)
@@ -546,7 +562,7 @@ def _names_in(sentence, where, vocabulary, listed):
             yield token, where
 
 
-def check_names(book):
+def check_names(book, rules=AUTHORED):
     problems = []
     seen = set()
     for n in book.names:
@@ -557,7 +573,7 @@ def check_names(book):
             problems.append("%s: name %r must be one capitalised word" % (n.where, n.name))
         problems += ["%s: %s" % (n.where, p) for p in check_phonetic(n.phonetic)]
     missing = {}
-    for token, where in _names_used(book):
+    for token, where in _names_used(book) if rules.names_required else ():
         if token not in seen:
             missing.setdefault(token, where)
     for token, where in sorted(missing.items()):
@@ -565,7 +581,7 @@ def check_names(book):
     return problems
 
 
-def check_book(book):
+def check_book(book, rules=AUTHORED):
     problems = []
     for text in (book.series,) + tuple(v.title for v in book.volumes):
         problems += _gb2312(text, "title", "book.txt")
@@ -582,10 +598,10 @@ def check_book(book):
         if not volume.units:
             problems.append("%s: no units" % volume.where)
         for number, unit in enumerate(volume.units, start=1):
-            problems += check_unit(volume, unit, number)
+            problems += check_unit(volume, unit, number, rules)
     # The new-word book gathers words of every unit and draws its choices from them.
     problems += _shared_terms(list(book.all_words()), "elsewhere in the book (both can meet in the new-word book)")
-    problems += check_names(book)
+    problems += check_names(book, rules)
     # Sound files share folders across the whole book, and liju.db holds one example per
     # word: a name may be used once.
     for kind, items, path_of in (

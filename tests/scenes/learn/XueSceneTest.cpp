@@ -2,30 +2,36 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ServiceProcess.h"
+#include "data/BookShelf.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/RecordingAudioPlayer.h"
 #include "engine/io/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "net/HttpDownloadRes.h"
 #include "net/RequestCatalogue.h"
 #include "net/ServiceEndpoints.h"
 #include "net/ServiceRequest.h"
+#include "scenes/home/GradeManageScene.h"
 #include "scenes/home/LoginScene.h"
 #include "scenes/learn/CheckPointScene.h"
 #include "scenes/learn/WordPicture.h"
 #include "scenes/learn/XueScene.h"
 #include "support/SceneStage.h"
+#include "tests/support/RunningLayer.h"
 
 namespace {
 
@@ -759,5 +765,69 @@ TEST(XueSceneEndToEndTest, PointsWithoutTheServiceShowTheNetworkMessages) {
     EXPECT_TRUE(stage.isVisible("messagebox_view_xuescene"));
     EXPECT_EQ(textOf(stage, "Text_No_Login"), "网络连接错误，获取积分失败！");
     EXPECT_EQ(data->points, 0);
+    SetServiceEndpoints(ServiceEndpoints::defaults());
+}
+
+// The whole way of an imported book: veltaro-import made the sample book the service lists;
+// the child chooses it among the edition's applications, it downloads, installs and opens,
+// and its first unit is learned from the home scene on.
+TEST(XueSceneEndToEndTest, AnImportedBookIsDownloadedAndAUnitOfItLearned) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.running());
+    SetServiceEndpoints(
+        ServiceEndpoints::withBase("http://127.0.0.1:" + std::to_string(service.port())));
+    SceneStage stage;
+    const std::string builtInKey = GetSQLData()->bookKey;
+    stage.run(GradeManageScene::createScene("Veltaro快乐英语"));
+    auto* list = RunningLayer<GradeManageScene>(stage);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(stage.waitFor([&] { return list->isLaidOut(); }, 20));
+    std::size_t book = list->records().size();
+    for (std::size_t i = 0; i < list->records().size(); ++i) {
+        if (list->records()[i].bookId == "book12-4") {
+            book = i;
+        }
+    }
+    ASSERT_LT(book, list->records().size());
+    EXPECT_EQ(list->records()[book].availability, 0);
+    ASSERT_TRUE(stage.tap("grade_download_" + std::to_string(book)));
+    auto* progress = stage.findAs<engine::Label>("grade_progress_book12-4");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->getString().rfind("下载中 ", 0), 0u);
+    ASSERT_TRUE(stage.waitFor([&] { return RunningLayer<LoginScene>(stage) != nullptr; }, 60));
+
+    SQLData* data = GetSQLData();
+    EXPECT_EQ(data->bookKey, "12-4");
+    EXPECT_EQ(BookShelf::currentBook(), "book12-4");
+    EXPECT_EQ(BookShelf::installed().size(), 1u);
+    // Only the installed book stays: the archive has gone.
+    EXPECT_FALSE(std::filesystem::exists(HttpDownloadRes::getFilePath() + "book12-4.tar"));
+    EXPECT_EQ(engine::FileUtils::instance().fullPathForFilename("sound/c/classroom.mp3"),
+              BookShelf::bookFolder("book12-4") + "sound/c/classroom.mp3");
+
+    data->setUpDownData(true);
+    ASSERT_TRUE(stage.tap("start_button"));
+    stage.advance(1.1);
+    ASSERT_TRUE(stage.tap("unit_button_1"));
+    stage.frame();
+    XueScene* scene = learningLayer(stage);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(data->currentWords.size(), 12u);
+    EXPECT_EQ(data->currentWords[0].word, "classroom");
+    learnWords(stage, *scene, 12);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(stage.waitFor([&] { return stage.isVisible("messagebox_view_xuescene"); }, 15));
+
+    // The built-in book's entry now switches back to it.
+    stage.run(GradeManageScene::createScene("Veltaro快乐英语"));
+    list = RunningLayer<GradeManageScene>(stage);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(stage.waitFor([&] { return list->isLaidOut(); }, 20));
+    EXPECT_EQ(list->records()[book].availability, 1);
+    ASSERT_TRUE(list->records()[0].switchesBook);
+    ASSERT_TRUE(stage.tap("grade_open_0"));
+    ASSERT_TRUE(stage.waitFor([&] { return RunningLayer<LoginScene>(stage) != nullptr; }, 10));
+    EXPECT_EQ(GetSQLData()->bookKey, builtInKey);
+    EXPECT_EQ(BookShelf::currentBook(), "");
     SetServiceEndpoints(ServiceEndpoints::defaults());
 }

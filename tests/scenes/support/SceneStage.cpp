@@ -1,6 +1,7 @@
 #include "support/SceneStage.h"
 
 #include "app/AppDelegate.h"
+#include "data/BookShelf.h"
 #include "data/SQLData.h"
 #include "engine/core/Scene.h"
 
@@ -19,6 +20,8 @@ engine::testing::StageOptions SceneStage::optionsFor(int width, int height) {
 SceneStage::SceneStage(int width, int height)
     : engine::testing::Stage(optionsFor(width, height)),
       device_(ChooseDeviceResource(static_cast<float>(width), static_cast<float>(height))) {
+    // The book the stage's fresh settings name: the built-in one, unless a test opens another.
+    BookShelf::applyCurrent();
     SQLData* data = GetSQLData();
     data->deviceClass = device_.displayClass;
     data->resourceWidth = static_cast<int>(device_.designWidth);
@@ -27,6 +30,7 @@ SceneStage::SceneStage(int width, int height)
 
 SceneStage::~SceneStage() {
     ReleaseGetSQLData();
+    SQLData::SetBookFolder("");
 }
 
 std::string SceneStage::sceneFault() const {
