@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneRegistry.h"
+#include "engine/io/HttpClient.h"
 #include "scenes/account/UserScene.h"
 #include "scenes/home/AboutScene.h"
 #include "scenes/home/BookManageScene.h"
@@ -24,6 +25,7 @@ T* layerOf(engine::Scene& scene) {
 
 // The edition of the sample content, so that the tour shows a list that exists.
 constexpr const char* kSampleEdition = "Veltaro快乐英语";
+constexpr const char* kImportedEdition = "Veltaro课堂英语";
 
 }  // namespace
 
@@ -59,9 +61,19 @@ void RegisterAccountScenes() {
 
     registry.add("BookManageScene", [] { return BookManageScene::createScene(); });
     registry.add("GradeManageScene", [] { return GradeManageScene::createScene(kSampleEdition); });
-    registry.addState("GradeManageScene", "book-download", [](engine::Scene& scene) {
+    // The second edition of the sample content holds a book imported for download.
+    registry.add("GradeManageScene-books",
+                 [] { return GradeManageScene::createScene(kImportedEdition); });
+    registry.addState("GradeManageScene-books", "download", [](engine::Scene& scene) {
         if (auto* grades = layerOf<GradeManageScene>(scene)) {
+            // The list and its pictures are waited for here, so the picture shows the entries
+            // rather than the loading box: a book download under way on the sample book.
             grades->showBookProgressOnceListed(42);
+            auto& http = engine::HttpClient::instance();
+            http.waitForPending(3);
+            grades->UpdateDownload(0);
+            http.waitForPending(3);
+            grades->LoadData(0);
         }
     });
 

@@ -349,7 +349,7 @@ void GradeManageScene::startBookDownload(SGradeList& record) {
 
 void GradeManageScene::showProgress(SGradeList& record, int percent) {
     if (!record.progress) {
-        auto label = engine::Label::createWithTTF("", kFont, isPhone() ? 40.0f : 36.0f);
+        auto label = engine::Label::createWithTTF("", kFont, isPhone() ? 48.0f : 44.0f);
         label->setName("grade_progress_" + record.bookId);
         label->setTextColor(engine::Color4B{40, 90, 160, 255});
         if (record.button) {

@@ -84,7 +84,7 @@ class ImporterRefusals(unittest.TestCase):
         return path
 
     def test_the_sample_list_is_accepted(self):
-        result = subprocess.run([sys.executable, "-B", IMPORTER, SAMPLE, "--title", "Veltaro快乐英语",
+        result = subprocess.run([sys.executable, "-B", IMPORTER, SAMPLE, "--title", "Veltaro课堂英语",
                                  "--grade", "4", "--check"], capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("120 words in 10 units", result.stdout)

@@ -99,7 +99,7 @@ TEST_F(Shelf, TheImportedBookReadsBackThroughTheProgramsLoader) {
     ASSERT_TRUE(BookShelf::switchTo(kSampleId));
     SQLData* data = GetSQLData();
     EXPECT_EQ(data->bookKey, "12-4");
-    EXPECT_EQ(data->seriesTitle, "Veltaro快乐英语");
+    EXPECT_EQ(data->seriesTitle, "Veltaro课堂英语");
     EXPECT_EQ(data->upTitle, "四年级上册");
     EXPECT_EQ(data->downTitle, "四年级下册");
     EXPECT_EQ(data->gradeName, "四年级");

@@ -35,7 +35,7 @@ TEST(BookContent, TheImportedBookIsListedAndServedInRanges) {
     ASSERT_TRUE(service.running());
     const auto apps =
         Get(service.port(), "/interface/user?action=getEditionApps&" + SignedNow() +
-                                "&edition=" + UrlEncode("Veltaro快乐英语") + "&platform=android");
+                                "&edition=" + UrlEncode("Veltaro课堂英语") + "&platform=android");
     rapidjson::Document doc;
     ASSERT_FALSE(doc.Parse(apps.body.c_str()).HasParseError());
     ASSERT_TRUE(doc.IsArray());
@@ -53,9 +53,12 @@ TEST(BookContent, TheImportedBookIsListedAndServedInRanges) {
     EXPECT_EQ((*book)["img"].GetString(), base + "/ovra/books/book12-4.png");
     EXPECT_EQ((*book)["sha256"].GetString(), Sha256::ofText(archive));
     EXPECT_EQ((*book)["size"].GetInt64(), static_cast<int64_t>(archive.size()));
-    // Its edition was listed already: the edition list is as it was.
+    // Its edition is new: it joins the edition list with the book's cover.
     const auto editions = Get(service.port(), "/ovra/getEditions.html");
-    EXPECT_EQ(editions.body.find("books/"), std::string::npos);
+    EXPECT_NE(editions.body.find("{\"img\":\"" + base +
+                                 "/ovra/books/book12-4.png\",\"name\":\"Veltaro课堂英语\"}"),
+              std::string::npos)
+        << editions.body;
 
     httplib::Client client("127.0.0.1", service.port());
     const auto whole = client.Get("/ovra/books/book12-4.tar");

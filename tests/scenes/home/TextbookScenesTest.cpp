@@ -391,13 +391,7 @@ TEST(GradeManageScene, ServiceEditionShowsThisBookAsCovered) {
     stage.run(GradeManageScene::createScene("Veltaro快乐英语"));
     auto* scene = RunningLayer<GradeManageScene>(stage);
     ASSERT_TRUE(stage.waitFor([&] { return scene->isLaidOut(); }, 20));
-    // The two applications and the grade-four book imported for the service.
-    ASSERT_EQ(scene->records().size(), 3u);
-    EXPECT_EQ(scene->records()[2].bookId, "book12-4");
-    EXPECT_EQ(scene->records()[2].size,
-              static_cast<long long>(std::filesystem::file_size(
-                  std::string(VELTARO_RESOURCES_DIR) + "/service/books/veltaro-grade4/book.tar")));
-    EXPECT_NE(stage.find("grade_download_2"), nullptr);
+    ASSERT_EQ(scene->records().size(), 2u);
     auto* covered = stage.findAs<engine::ImageView>("grade_existing_0");
     ASSERT_NE(covered, nullptr);
     EXPECT_EQ(covered->getTextureFile(), "existing.png");
