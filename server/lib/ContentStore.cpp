@@ -74,7 +74,8 @@ struct BookEntry {
 
 // One folder of books/; nullopt with `error` when it is not a whole book.
 std::optional<BookEntry> readBook(const std::filesystem::path& folder, std::string& archive,
-                                  std::string& cover, std::string& error) {
+                                  std::string& cover, std::string& editionPicture,
+                                  std::string& error) {
     std::string manifest;
     rapidjson::Document doc;
     if (!readFile((folder / "book.json").string(), manifest) ||
@@ -92,6 +93,10 @@ std::optional<BookEntry> readBook(const std::filesystem::path& folder, std::stri
         !readFile((folder / "cover.png").string(), cover) || cover.empty()) {
         error = "book.tar or cover.png missing";
         return std::nullopt;
+    }
+    // Optional: an edition the list does not name shows the cover without it.
+    if (!readFile((folder / "edition.png").string(), editionPicture) || editionPicture.empty()) {
+        editionPicture = cover;
     }
     return book;
 }
@@ -119,7 +124,8 @@ bool ContentStore::loadBooks(rapidjson::Document& appsDoc, const std::string& pu
     for (const auto& folder : folders) {
         std::string archive;
         std::string cover;
-        const auto book = readBook(folder, archive, cover, error);
+        std::string editionPicture;
+        const auto book = readBook(folder, archive, cover, editionPicture, error);
         if (!book) {
             error = "books/" + folder.filename().string() + ": " + error;
             return false;
@@ -156,9 +162,10 @@ bool ContentStore::loadBooks(rapidjson::Document& appsDoc, const std::string& pu
             });
         if (!listed) {
             rapidjson::Value entry(rapidjson::kObjectType);
-            entry.AddMember("img",
-                            rapidjson::Value((base + ".png").c_str(), editions.GetAllocator()),
-                            editions.GetAllocator());
+            entry.AddMember(
+                "img", rapidjson::Value((base + "-edition.png").c_str(), editions.GetAllocator()),
+                editions.GetAllocator());
+            pictures_["/ovra/books/" + book->id + "-edition.png"] = editionPicture;
             entry.AddMember("name",
                             rapidjson::Value(book->edition.c_str(), editions.GetAllocator()),
                             editions.GetAllocator());

@@ -55,9 +55,10 @@ TEST(BookContent, TheImportedBookIsListedAndServedInRanges) {
     EXPECT_EQ((*book)["size"].GetInt64(), static_cast<int64_t>(archive.size()));
     // Its edition is new: it joins the edition list with the book's cover.
     const auto editions = Get(service.port(), "/ovra/getEditions.html");
-    EXPECT_NE(editions.body.find("{\"img\":\"" + base +
-                                 "/ovra/books/book12-4.png\",\"name\":\"Veltaro课堂英语\"}"),
-              std::string::npos)
+    EXPECT_NE(
+        editions.body.find("{\"img\":\"" + base +
+                           "/ovra/books/book12-4-edition.png\",\"name\":\"Veltaro课堂英语\"}"),
+        std::string::npos)
         << editions.body;
 
     httplib::Client client("127.0.0.1", service.port());
@@ -109,9 +110,10 @@ TEST(BookContent, BooksFolderRules) {
     auto store = ContentStore::load(content.path().string(), "http://svc", error);
     ASSERT_TRUE(store) << error;
     EXPECT_EQ(store->bookCount(), 2u);
-    EXPECT_NE(store->list("/ovra/getEditions.html")
-                  ->find(R"({"img":"http://svc/ovra/books/other-3.png","name":"新课本英语"})"),
-              std::string::npos);
+    EXPECT_NE(
+        store->list("/ovra/getEditions.html")
+            ->find(R"({"img":"http://svc/ovra/books/other-3-edition.png","name":"新课本英语"})"),
+        std::string::npos);
     EXPECT_NE(store->editionApps("新课本英语").find("\"book:other-3\""), std::string::npos);
     EXPECT_NE(store->picture("/ovra/books/other-3.png"), nullptr);
 

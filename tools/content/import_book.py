@@ -24,7 +24,8 @@ on the unit maps. A unit with fewer than four listening sentences is given its e
 as further ones.
 
 DIR receives book.tar (the databases, recordings and pictures the program installs),
-book.json (what the service lists) and cover.png (the entry's picture). Every bad row is
+book.json (what the service lists), cover.png (the entry's picture) and edition.png (the
+picture of its edition, should the edition list not name it yet). Every bad row is
 reported with its line number and nothing is written; the book is built in a temporary
 folder beside DIR and takes DIR's place only when whole.
 """
@@ -221,22 +222,37 @@ def _pictures(book, list_dir, stage):
     return problems
 
 
-def _cover(book, grade, out):
+def _split_title(title):
+    """A title such as 'Veltaro课堂英语' as its Latin name and its Chinese rest."""
+    for i, ch in enumerate(title):
+        if ord(ch) > 0x2E80:
+            return (title[:i].strip() or title[i:], title[i:] if title[:i].strip() else "")
+    return title, ""
+
+
+def _cover(book, grade, out, edition=False):
+    """The entry's picture: the grade over the title; for the edition list the title's name
+    over its Chinese rest."""
     colour = COVER_COLOURS.get(grade, "#64b5f6")
+    big, small = _split_title(book.series) if edition else (GRADES[grade] + "年级", book.series)
+    size = 60 if len(big) <= 8 else max(30, 480 // len(big))
     svg = """<svg xmlns="http://www.w3.org/2000/svg" width="400" height="300" viewBox="0 0 400 300">
   <rect x="4" y="4" width="392" height="292" rx="37" fill="{colour}" stroke="#ffffff" stroke-width="8"/>
   <circle cx="60" cy="60" r="22" fill="#ffffff" opacity="0.35"/>
   <circle cx="340" cy="240" r="33" fill="#ffffff" opacity="0.25"/>
-  <text x="200" y="156" font-family="WenQuanYi Micro Hei, sans-serif" font-size="60" font-weight="bold" fill="#ffffff" text-anchor="middle">{grade}</text>
-  <text x="200" y="225" font-family="WenQuanYi Micro Hei, sans-serif" font-size="27" fill="#ffffff" text-anchor="middle">{title}</text>
+  <text x="200" y="156" font-family="WenQuanYi Micro Hei, sans-serif" font-size="{size}" font-weight="bold" fill="#ffffff" text-anchor="middle">{big}</text>
+  <text x="200" y="225" font-family="WenQuanYi Micro Hei, sans-serif" font-size="27" fill="#ffffff" text-anchor="middle">{small}</text>
 </svg>
-""".format(colour=colour, grade=GRADES[grade] + "年级",
-           title=book.series.replace("&", "&amp;").replace("<", "&lt;"))
+""".format(colour=colour, size=size, big=_escape(big), small=_escape(small))
     source = out + ".svg"
     with open(source, "w", encoding="utf-8") as f:
         f.write(svg)
     subprocess.run(["rsvg-convert", "-o", out, source], check=True)
     os.remove(source)
+
+
+def _escape(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
 
 
 def _speak(book, stage, cache, jobs_count):
@@ -311,6 +327,7 @@ def build(args):
         with open(os.path.join(result, "book.json"), "w", encoding="utf-8") as f:
             f.write(text)
         _cover(book, grade, os.path.join(result, "cover.png"))
+        _cover(book, grade, os.path.join(result, "edition.png"), edition=True)
         # The old book, if any, goes only once the new one is whole beside it.
         old = None
         if os.path.exists(out):
