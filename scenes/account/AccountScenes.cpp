@@ -61,20 +61,23 @@ void RegisterAccountScenes() {
 
     registry.add("BookManageScene", [] { return BookManageScene::createScene(); });
     registry.add("GradeManageScene", [] { return GradeManageScene::createScene(kSampleEdition); });
-    // The second edition of the sample content holds a book imported for download.
-    registry.add("GradeManageScene-books",
-                 [] { return GradeManageScene::createScene(kImportedEdition); });
-    registry.addState("GradeManageScene-books", "download", [](engine::Scene& scene) {
-        if (auto* grades = layerOf<GradeManageScene>(scene)) {
-            // The list and its pictures are waited for here, so the picture shows the entries
-            // rather than the loading box: a book download under way on the sample book.
-            grades->showBookProgressOnceListed(42);
-            auto& http = engine::HttpClient::instance();
-            http.waitForPending(3);
-            grades->UpdateDownload(0);
-            http.waitForPending(3);
-            grades->LoadData(0);
+    registry.addState("GradeManageScene", "book-download", [](engine::Scene& scene) {
+        // The sample content's second edition holds a book imported for download: its list
+        // takes the place of the first edition's, and the list and its pictures are waited
+        // for here, so the picture shows the entry with its figure, not the loading box.
+        auto grades = GradeManageScene::create();
+        if (!grades) {
+            return;
         }
+        scene.removeAllChildren();
+        scene.addChild(grades);
+        grades->showBookProgressOnceListed(42);
+        grades->LoadHttpGradeListData(kImportedEdition);
+        auto& http = engine::HttpClient::instance();
+        http.waitForPending(3);
+        grades->UpdateDownload(0);
+        http.waitForPending(3);
+        grades->LoadData(0);
     });
 
     registry.add("AboutScene", [] { return AboutScene::createScene(); });
