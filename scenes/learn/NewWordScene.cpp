@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/DisplayClass.h"
 #include "common/TextUtil.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
@@ -36,20 +37,24 @@ constexpr char kEmptyBookGbk[] =
 
 constexpr engine::Color4B kBackground{228, 242, 245, 255};
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
+// The phone's rows are taller: its delete button is as large as a fingertip there.
 constexpr float kRowHeight = 100;
+constexpr float kPhoneRowHeight = 140;
 constexpr float kRowTextY = 20;
+constexpr float kPhoneRowTextY = 45;
 constexpr float kTextSize = 38;
 constexpr float kDeleteScale = 0.7f;
 
 constexpr std::size_t kShortTextBytes = 20;
 constexpr std::size_t kCutAfterByte = 15;
 
-std::shared_ptr<engine::Text> rowText(const std::string& text, const std::string& name, float x) {
+std::shared_ptr<engine::Text> rowText(const std::string& text, const std::string& name, float x,
+                                      float y) {
     auto label = engine::Text::create(text, kTextFont, kTextSize);
     label->setName(name);
     label->setTextColor(kBlack);
     label->setAnchorPoint(engine::Vec2(0, 0));
-    label->setPosition(x, kRowTextY);
+    label->setPosition(x, y);
     return label;
 }
 
@@ -127,13 +132,16 @@ void NewWordScene::CreateListViewData() {
     }
     const float listWidth = listView_->getContentSize().width;
     const float bx = listWidth * 0.5f + engine::Director::instance().getVisibleOrigin().x;
+    const bool phone = data_->deviceClass == E_Display_Phone;
+    const float rowHeight = phone ? kPhoneRowHeight : kRowHeight;
+    const float textY = phone ? kPhoneRowTextY : kRowTextY;
     const std::vector<SWord> words = data_->newWords.words();
     for (std::size_t i = 0; i < words.size(); ++i) {
         const SWord& word = words[i];
         const std::string n = std::to_string(i);
         auto row = engine::Layout::create();
         row->setName("newword_row_" + n);
-        row->setContentSize(engine::Size(0, kRowHeight));
+        row->setContentSize(engine::Size(0, rowHeight));
         if (i % 2 == 1) {
             auto background = engine::ImageView::create(kRowImage);
             background->setName("newword_row_background_" + n);
@@ -141,23 +149,26 @@ void NewWordScene::CreateListViewData() {
             row->addChild(background);
         }
 
-        row->addChild(rowText(setTextSize(word.word), "newword_word_" + n, bx * 0.2f));
+        row->addChild(rowText(setTextSize(word.word), "newword_word_" + n, bx * 0.2f, textY));
 
         auto phonetic =
             engine::Label::createWithBMFont(kPhoneticFont, symbol(setTextSize(word.phonetic)));
         phonetic->setName("newword_phonetic_" + n);
         phonetic->setAlignment(engine::TextHAlignment::Right);
         phonetic->setAnchorPoint(engine::Vec2(0, 0));
-        phonetic->setPosition(bx * 0.75f, kRowTextY);
+        phonetic->setPosition(bx * 0.75f, textY);
         row->addChild(phonetic);
 
-        row->addChild(rowText(setTextSize(word.meaning), "newword_meaning_" + n, bx * 1.25f));
+        row->addChild(
+            rowText(setTextSize(word.meaning), "newword_meaning_" + n, bx * 1.25f, textY));
 
         auto remove = engine::Button::create(kDeleteImage);
         remove->setName("newword_delete_button_" + n);
         remove->setAnchorPoint(engine::Vec2(0, 0));
         remove->setScale(kDeleteScale);
-        remove->setPosition(bx * 1.8f, kRowTextY);
+        // In the middle of its row.
+        const float height = remove->getContentSize().height * kDeleteScale;
+        remove->setPosition(bx * 1.8f, std::max(0.0f, (rowHeight - height) * 0.5f));
         remove->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
             DeleteButtonEvent(sender, type);
         });

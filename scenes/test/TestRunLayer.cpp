@@ -43,8 +43,11 @@ constexpr engine::Color4B kWrongRow{204, 0, 0, 255};
 constexpr engine::Color4B kRightRow{56, 117, 0, 255};
 
 constexpr int kCountdownFrom = 5;
+// The phone's rows are taller: its add button is as large as a fingertip there.
 constexpr float kRowHeight = 110;
+constexpr float kPhoneRowHeight = 150;
 constexpr float kRowTextY = 20;
+constexpr float kPhoneRowTextY = 48;
 constexpr float kRowFontSize = 38;
 constexpr float kAddButtonScale = 0.7f;
 constexpr std::size_t kShortTextBytes = 30;
@@ -454,7 +457,10 @@ void TestRunLayer::addResultRow(const TestQuestion& question, bool wrong, float 
     const std::string n = std::to_string(list_->getItems().size() + 1);
     auto row = engine::Layout::create();
     row->setName("test_result_row_" + n);
-    row->setContentSize(engine::Size(0, kRowHeight));
+    const bool phone = data_->deviceClass == E_Display_Phone;
+    const float rowHeight = phone ? kPhoneRowHeight : kRowHeight;
+    const float textY = phone ? kPhoneRowTextY : kRowTextY;
+    row->setContentSize(engine::Size(0, rowHeight));
     auto background = engine::ImageView::create("TestResult_ListViewImage.png");
     background->setAnchorPoint(Vec2(0, 0));
     row->addChild(std::move(background));
@@ -463,7 +469,7 @@ void TestRunLayer::addResultRow(const TestQuestion& question, bool wrong, float 
         label->setName(name);
         label->setAnchorPoint(Vec2(0, 0));
         label->setTextColor(wrong ? kWrongRow : kRightRow);
-        label->setPosition(x, kRowTextY);
+        label->setPosition(x, textY);
         row->addChild(std::move(label));
     };
     text(question.word.word, "test_result_word_" + n, bx * 0.05f);
@@ -474,7 +480,12 @@ void TestRunLayer::addResultRow(const TestQuestion& question, bool wrong, float 
         add->setName("test_result_add_" + n);
         add->setAnchorPoint(Vec2(0, 0));
         add->setScale(kAddButtonScale);
-        add->setPosition(bx * 1.8f, kRowTextY);
+        // In the middle of its row, and never past the row's right end.
+        const float height = add->getContentSize().height * kAddButtonScale;
+        const float width = add->getContentSize().width * kAddButtonScale;
+        const float rightmost = list_->getContentSize().width - width - 12.0f;
+        add->setPosition(std::min(bx * 1.8f, rightmost),
+                         std::max(0.0f, (rowHeight - height) * 0.5f));
         add->addTouchEventListener(
             [this](Widget* s, TouchEventType t) { ListAddWordButtonEvent(s, t); });
         addButtons_.push_back(SNewWordListView{add.get(), question.word.word});

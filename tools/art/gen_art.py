@@ -33,7 +33,7 @@ phone_pictures = {}  # name -> svg text drawn at phone scale
 # Pictures that the program places in boxes of fixed design units on both device classes (the
 # notice's 450 x 100 label, the 100-unit rows of the lists and what sits in them): the phone
 # gets them at the tablet size.
-SAME_SIZE = {"Prompt", "remove_newword_button", "go_Signin_button", "go_xue_button", "go_test_button"}
+SAME_SIZE = {"Prompt", "go_Signin_button", "go_xue_button", "go_test_button"}
 # The letter cards and their slots are dragged by a finger on either class: the phone's keep
 # the tablet's size (128 px and up), the screen's rows make room for them.
 SAME_SIZE |= {f"select{kind}_{n}" for kind in ("", "_true", "_false", "_box") for n in (1, 2)}
@@ -866,14 +866,17 @@ def unit_pictures():
         pic(name, d)
 
     # New-word book.
-    for phone, w in [(False, 1800), (True, 1688)]:
-        d = Doc(w, 100)
-        d.add(rrect(4, 6, w - 8, 88, 30, "#EAF6F8", "#BFE3EE", 3))
+    # The phone's rows are 140 units tall, the tablet's 100: the delete button, shown at 0.7
+    # in the middle of its row, is 95 px there and 130 on the phone.
+    for phone, w, rh in [(False, 1800, 100), (True, 1688, 140)]:
+        d = Doc(w, rh)
+        d.add(rrect(4, 6, w - 8, rh - 12, 30, "#EAF6F8", "#BFE3EE", 3))
         pic("ListViewImage", d, phone)
-    d = Doc(140, 110)
-    body, (fy, fh) = candy_rect(d, 6, 6, 128, 98, "red", r=30)
-    d.add(body, icon("trash", 70, fy + fh / 2, 66))
-    pic("remove_newword_button", d)
+    for phone, k in ((False, 1.0), (True, 1.37)):
+        d = Doc(172 * k, 136 * k)
+        body, (fy, fh) = candy_rect(d, 6 * k, 6 * k, 160 * k, 124 * k, "red", r=34 * k)
+        d.add(body, icon("trash", 86 * k, fy + fh / 2, 80 * k))
+        pic("remove_newword_button", d, phone)
     d = Doc(1800, 80)
     d.add(rrect(4, 4, 1792, 72, 30, d.linear([(0, "#8ED8FF"), (1, "#2F9CEB")]), OUTLINE, 4))
     for x, label in [(0.1, "单词"), (0.375, "音标"), (0.625, "释义"), (0.9, "删除")]:
@@ -884,6 +887,32 @@ def unit_pictures():
     d = Doc(1900, 1160)
     d.add(window(d, 10, 10, 1880, 1140))
     pic("list_panel", d)
+
+
+# What a child presses on the learning and test screens: at the phone factor these would fall
+# below a fingertip (9 mm, about 128 px on a 6-inch 1920 x 1080 phone), so the phone gets them
+# just large enough, and never smaller than at the phone factor.
+PHONE_FINGER = 128
+FINGER_SIZED = ["return_button", "add_word_button", "remove_word_button", "memoryword_button",
+                "xue_prompt", "next_button", "sond_button", "sond_button_down", "gl_sond_button",
+                "gl_sond_button_down", "select_background", "select_true", "select_false"]
+
+
+def finger_sized_on_phone():
+    factor = PHONE[1] / PAD[1]
+    for name in FINGER_SIZED:
+        if name in phone_pictures:
+            continue
+        svg = pictures[name]
+        head = svg[:svg.index(">")]
+        w = float(head.split('width="')[1].split('"')[0])
+        h = float(head.split('height="')[1].split('"')[0])
+        scale = max(factor, PHONE_FINGER / min(w, h))
+        if scale <= factor:
+            continue
+        # The same drawing, its view box kept, rendered at the larger size.
+        phone_pictures[name] = svg.replace(f'width="{int(w)}" height="{int(h)}"',
+                                           f'width="{f(w * scale)}" height="{f(h * scale)}"', 1)
 
 
 def main():
@@ -903,6 +932,7 @@ def main():
         home_background(w, h, phone)
         scene_background(w, h, phone)
         advert_veil(w, h, phone)
+    finger_sized_on_phone()
     for sub, table in [("svg", pictures), ("svg-phone", phone_pictures)]:
         out = os.path.join(art_dir, sub)
         os.makedirs(out, exist_ok=True)

@@ -85,16 +85,19 @@ def test_pictures(g):
         d.add(rrect((w - lw) / 2 - 8, h * 0.415 - 8, lw + 16, h * 0.42 + 16, 30, "#F4FBFD", "#BFE3EE", 4))
         g.pic("TestResult_panel", d, phone)
         rw = int(lw) - 24
-        d = Doc(rw, 110)
-        d.add(rrect(4, 6, rw - 8, 98, 32, "#FFFFFF", "#F0C98A", 3))
+        # The phone's rows are 150 units tall (its add button is a fingertip large), the
+        # tablet's 110.
+        rh = 150 if phone else 110
+        d = Doc(rw, rh)
+        d.add(rrect(4, 6, rw - 8, rh - 12, 32, "#FFFFFF", "#F0C98A", 3))
         g.pic("TestResult_ListViewImage", d, phone)
-    # Shown at 0.7 in a row of 110 design units on both classes: as tall as the row allows,
-    # and the phone gets it at the same size.
-    d = Doc(180, 128)
-    body, (fy, fh) = candy_rect(d, 6, 6, 168, 116, "yellow", r=34)
-    d.add(body, g.icon("notebook", 74, fy + fh / 2, 76), g.icon("plus", 128, fy + fh * 0.32, 46))
-    g.pic("addword_button", d)
-    g.pic("addword_button", d, phone=True)
+    # Shown at 0.7 in the middle of a row: 95 px on the tablet, 129 on the phone.
+    for phone, k in ((False, 1.0), (True, 1.36)):
+        d = Doc(190 * k, 136 * k)
+        body, (fy, fh) = candy_rect(d, 6 * k, 6 * k, 178 * k, 124 * k, "yellow", r=36 * k)
+        d.add(body, g.icon("notebook", 78 * k, fy + fh / 2, 80 * k),
+              g.icon("plus", 136 * k, fy + fh * 0.32, 48 * k))
+        g.pic("addword_button", d, phone)
     for name, label, colour, ik in [("res_test_button", "再测一次", "orange", "test"),
                                     ("test_error_button", "错题重测", "red", "pencil"),
                                     ("test_new_unit_button", "下一单元", "green", "next")]:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/SQLData.h"
@@ -119,6 +120,25 @@ TEST(NewWordSceneTest, RowsShowShortenedTextsOnAlternatingBackgrounds) {
     EXPECT_FLOAT_EQ(stage.find("newword_meaning_0")->getPositionX(), width * 0.5f * 1.25f);
     EXPECT_FLOAT_EQ(stage.find("newword_delete_button_0")->getPositionX(), width * 0.5f * 1.8f);
     EXPECT_FLOAT_EQ(stage.find("newword_delete_button_0")->getScale(), 0.7f);
+}
+
+TEST(NewWordSceneTest, TheDeleteButtonIsFingerSizedInsideItsRow) {
+    for (const auto& [width, height, finger] :
+         {std::tuple{2048, 1536, 94.0f}, std::tuple{1920, 1080, 128.0f}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        SceneStage stage(width, height);
+        addWords({"picture"});
+        ASSERT_NE(openBook(stage), nullptr);
+        engine::Node* remove = stage.find("newword_delete_button_0");
+        engine::Node* row = stage.find("newword_row_0");
+        ASSERT_NE(remove, nullptr);
+        ASSERT_NE(row, nullptr);
+        const engine::Rect button = remove->getWorldBoundingBox();
+        const engine::Rect box = row->getWorldBoundingBox();
+        EXPECT_GE(std::min(button.size.width, button.size.height), finger);
+        EXPECT_GE(button.minY(), box.minY());
+        EXPECT_LE(button.maxY(), box.maxY());
+    }
 }
 
 TEST(NewWordSceneTest, DeletingAWordRebuildsTheAlternatingRows) {

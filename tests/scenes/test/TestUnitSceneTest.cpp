@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "ServiceProcess.h"
@@ -152,6 +153,28 @@ TEST(TestUnitSceneTest, WrongWordsListFirstAndGoIntoTheBookFromTheirRow) {
     test->AddAnswerTrue(TestQuestion{first, false});
     test->ShowTestResult(3, 33, 20, 0);
     EXPECT_FALSE(stage.isVisible("test_error_button"));
+}
+
+TEST(TestUnitSceneTest, TheRowsAddButtonIsFingerSizedInsideItsRow) {
+    for (const auto& [width, height, finger] :
+         {std::tuple{2048, 1536, 94.0f}, std::tuple{1920, 1080, 128.0f}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        SceneStage stage(width, height);
+        TestUnitScene* test = openTest(stage, 3);
+        ASSERT_NE(test, nullptr);
+        test->AddAnswerError(TestQuestion{GetSQLData()->getWordData(1), false});
+        test->ShowTestResult(3, 0, 20, 0);
+        engine::Node* add = stage.find("test_result_add_1");
+        engine::Node* row = stage.find("test_result_row_1");
+        ASSERT_NE(add, nullptr);
+        ASSERT_NE(row, nullptr);
+        const engine::Rect button = add->getWorldBoundingBox();
+        const engine::Rect box = row->getWorldBoundingBox();
+        EXPECT_GE(std::min(button.size.width, button.size.height), finger);
+        EXPECT_GE(button.minY(), box.minY());
+        EXPECT_LE(button.maxY(), box.maxY());
+        EXPECT_LE(button.maxX(), stage.find("ListView")->getWorldBoundingBox().maxX());
+    }
 }
 
 TEST(TestUnitSceneTest, LongTextsAreShortenedAfterTheirTwentyFifthByte) {
