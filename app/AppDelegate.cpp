@@ -3,6 +3,7 @@
 #include "common/TextUtil.h"
 #include "data/BookShelf.h"
 #include "data/LearningRecord.h"
+#include "data/ProfileStore.h"
 #include "data/SQLData.h"
 #include "engine/core/Backend.h"
 #include "engine/core/Director.h"
@@ -13,6 +14,7 @@
 #include "net/AdvertisingData.h"
 #include "net/LoadingScene.h"
 #include "scenes/home/LoginScene.h"
+#include "scenes/profile/ProfileScene.h"
 #include "share/ShareSdk.h"
 
 const char kWindowTitleGbk[] = "Veltaro\xC9\xD9\xB6\xF9\xD3\xA2\xD3\xEF\xB4\xA5\xC6\xC1\xB0\xE6";
@@ -77,16 +79,25 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.addFrameHook([] { engine::HttpClient::instance().dispatchResponses(); });
 
     LoadingScene::SetHomeSceneFactory([] { return LoginScene::createScene(); });
-    const DeviceResource& record =
-        choice_.displayClass == E_Display_Pad ? largeResource : phoneResource;
-    auto scene = engine::Scene::create();
-    if (auto loading = LoadingScene::create()) {
-        loading->SetData(choice_.displayClass, record.width, record.height);
-        scene->addChild(loading);
+    const DeviceResource* record =
+        choice_.displayClass == E_Display_Pad ? &largeResource : &phoneResource;
+    const int displayClass = choice_.displayClass;
+    auto loadingScene = [displayClass, record] {
+        auto scene = engine::Scene::create();
+        if (auto loading = LoadingScene::create()) {
+            loading->SetData(displayClass, record->width, record->height);
+            scene->addChild(loading);
+        } else {
+            engine::log("the loading screen could not be created");
+        }
+        return scene;
+    };
+    // One child starts straight away, as before profiles; several say first who is learning.
+    if (GetProfileStore().profiles().size() > 1) {
+        director.runWithScene(ProfileScene::createScene(loadingScene));
     } else {
-        engine::log("the loading screen could not be created");
+        director.runWithScene(loadingScene());
     }
-    director.runWithScene(scene);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
 #include "app/SceneTour.h"
+#include "data/ProfileStore.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlAudioPlayer.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -162,8 +163,14 @@ int main(int argc, char** argv) {
         files.setResourceRoot(line->resourcesDir);
     }
     std::string dataDir = line->dataDir.empty() ? DefaultDataDir() : line->dataDir;
-    files.setWritablePath(dataDir);
-    engine::Settings::instance().open(files.writablePath() + "settings.db");
+    // The device folder holds the children's profiles; the program works in the folder of
+    // the one last used (the chooser at start may change it). Without the list it works in
+    // the device folder itself, as before there were profiles.
+    ProfileStore& profiles = GetProfileStore();
+    if (!profiles.open(dataDir) || !profiles.use(profiles.current())) {
+        files.setWritablePath(dataDir);
+        engine::Settings::instance().open(files.writablePath() + "settings.db");
+    }
 
     RegisterScenes();
     std::signal(SIGINT, onSignal);
@@ -177,5 +184,6 @@ int main(int argc, char** argv) {
     director.reset();
     engine::setAudioPlayer(nullptr);
     engine::Settings::instance().close();
+    profiles.close();
     return code;
 }

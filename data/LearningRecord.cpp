@@ -425,3 +425,7 @@ void ReleaseLearningRecord() {
     }
     instance().reset();
 }
+
+LearningRecord* FindLearningRecord() {
+    return instance().get();
+}

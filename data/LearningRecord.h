@@ -86,3 +86,5 @@ class LearningRecord {
 // changes and at the end of the program.
 LearningRecord* GetLearningRecord();
 void ReleaseLearningRecord();
+// The record of the profile in use if it is open, else null; opens nothing.
+LearningRecord* FindLearningRecord();

@@ -304,6 +304,10 @@ void ReleaseGetSQLData() {
     instance().reset();
 }
 
+SQLData* FindSQLData() {
+    return instance().get();
+}
+
 SQLData::SQLData() {
     LoadSQLData();
 }

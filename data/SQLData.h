@@ -126,3 +126,5 @@ class SQLData : public AccountData {
 
 SQLData* GetSQLData();
 void ReleaseGetSQLData();
+// The word data if it has been made, else null; makes nothing.
+SQLData* FindSQLData();

@@ -21,6 +21,8 @@
 #include "scenes/learn/NewWordScene.h"
 #include "scenes/learn/UnitMap.h"
 #include "scenes/learn/XueScene.h"
+#include "scenes/profile/ProfileScene.h"
+#include "scenes/profile/ProfileScenes.h"
 #include "scenes/test/TestHearingScene.h"
 #include "scenes/test/TestHomeScene.h"
 #include "scenes/test/TestScenes.h"
@@ -33,6 +35,7 @@ void RegisterScenes() {
     RegisterTestScenes();
     RegisterGameScenes();
     RegisterExamScenes();
+    RegisterProfileScenes();
 }
 
 std::vector<NamedScreenTable> ScreenTables() {
@@ -58,5 +61,6 @@ std::vector<NamedScreenTable> ScreenTables() {
         {"DadsGameScene", &DadsGameScene::screenTable()},
         {"TestPaperCheckPointScene", &TestPaperCheckPointScene::screenTable()},
         {"NewTestPaperScene", &NewTestPaperScene::screenTable()},
+        {"ProfileScene", &ProfileScene::screenTable()},
     };
 }

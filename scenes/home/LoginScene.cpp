@@ -37,6 +37,7 @@
 #include "scenes/home/BookManageScene.h"
 #include "scenes/learn/CheckPointScene.h"
 #include "scenes/learn/NewWordScene.h"
+#include "scenes/profile/ProfileScene.h"
 #include "scenes/test/TestHomeScene.h"
 #include "share/ShareSdk.h"
 
@@ -292,6 +293,14 @@ void LoginScene::LoadSetUI() {
     place("team_button", "team_button.png", kPanelHeight / 6.5f, &LoginScene::teamButtonEvent);
     place("bookmanage_button", "bookmanage_button.png", kPanelHeight * 0.0625f,
           &LoginScene::BookMessageEvent);
+    // The fixed buttons fill the panel's band: the switch of children hangs below it, on a
+    // tail of its own, at the spacing of the others.
+    if (auto tail = engine::Sprite::create("profile_panel_tail.png")) {
+        tail->setPosition(kPanelWidth / 2, kPanelHeight * 0.0625f - 115);
+        settingsPanel_->addChild(tail, -1);
+    }
+    place("profile_button", "profile_button.png", kPanelHeight * 0.0625f - 120,
+          &LoginScene::profileButtonEvent);
 
     moving_ = false;
     opening_ = false;
@@ -353,6 +362,13 @@ void LoginScene::teamButtonEvent(engine::Widget* /*sender*/, engine::TouchEventT
         return;
     }
     engine::Director::instance().replaceScene(AboutScene::createScene());
+}
+
+void LoginScene::profileButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
+        return;
+    }
+    engine::Director::instance().replaceScene(ProfileScene::createScene());
 }
 
 void LoginScene::BookMessageEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {

@@ -50,6 +50,8 @@ class LoginScene : public LoginLayer {
     void offEffectSoundButtonEvent(engine::Widget* sender, engine::TouchEventType type);
     void teamButtonEvent(engine::Widget* sender, engine::TouchEventType type);
     void BookMessageEvent(engine::Widget* sender, engine::TouchEventType type);
+    // The children's chooser, to switch to another child or add one.
+    void profileButtonEvent(engine::Widget* sender, engine::TouchEventType type);
     void UpdataSetButton(float dt);
 
     // --- advert ---------------------------------------------------------------------------------

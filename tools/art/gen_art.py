@@ -15,6 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import exam_art  # noqa: E402
+import profile_art  # noqa: E402
 import word_pictures  # noqa: E402
 from game_art import game_pictures  # noqa: E402
 from mascot import owl, sparkles  # noqa: E402
@@ -171,8 +172,9 @@ def _gear_path(cx, cy, r_out, r_in, teeth):
 # ================================================================ templates
 
 def button(name, w, h, colour, label=None, icon_kind=None, down=True, label_size=None,
-           icon_scale=0.62, r=None):
-    """A candy button, optionally with an icon left of its caption; writes NAME and NAME_down."""
+           icon_scale=0.62, r=None, phone=False):
+    """A candy button, optionally with an icon left of its caption; writes NAME and NAME_down
+    (phone: the phone's own picture, drawn at the phone scale)."""
     # A white caption on yellow falls far below a readable contrast: yellow buttons have a
     # brown caption outlined in cream.
     ink = {"fill": OUTLINE, "stroke": "#FFFEF6"} if colour == "yellow" else {}
@@ -195,10 +197,10 @@ def button(name, w, h, colour, label=None, icon_kind=None, down=True, label_size
         elif label:
             size = label_size or fit_size(label, (w - 2 * pad) * 0.82, fh * 0.52)
             d.add(caption(w / 2, cy, label, size, **ink))
-        pic(name + ("_down" if pressed else ""), d)
+        pic(name + ("_down" if pressed else ""), d, phone)
 
 
-def round_button(name, diameter, colour, icon_kind, down=False, label=None):
+def round_button(name, diameter, colour, icon_kind, down=False, label=None, phone=False):
     for pressed in ([False, True] if down else [False]):
         d = Doc(diameter, diameter + (diameter * 0.28 if label else 0))
         rad = diameter / 2 - 5
@@ -207,7 +209,7 @@ def round_button(name, diameter, colour, icon_kind, down=False, label=None):
         d.add(icon(icon_kind, diameter / 2, cy, rad * 1.15))
         if label:
             d.add(caption(diameter / 2, diameter + diameter * 0.1, label, diameter * 0.2))
-        pic(name + ("_down" if pressed else ""), d)
+        pic(name + ("_down" if pressed else ""), d, phone)
 
 
 def pill(name, w, h, label, fill="#FFFEF6", stroke="#FF9A1F", fg=OUTLINE, size=None):
@@ -927,6 +929,7 @@ def main():
     test_art.test_pictures(sys.modules[__name__])
     game_pictures(pic, icon)
     exam_art.draw(sys.modules[__name__])
+    profile_art.draw(pic, icon, button, round_button)
     for phone in (False, True):
         w, h = PHONE if phone else PAD
         home_background(w, h, phone)

@@ -18,14 +18,14 @@ CAP_DARK = "#21427A"
 TASSEL = "#FFD23F"
 
 
-def _wing(side, angle, sw):
+def _wing(side, angle, sw, colour=WING):
     """A teardrop wing hanging from the shoulder; angle 0 hangs down, 160 points up."""
     # Drawn for the right side hanging down, then mirrored and rotated about the shoulder.
     d = "M0 0 C 34 10 44 58 26 96 C 18 110 4 108 -2 96 C -12 66 -14 26 0 0 Z"
     rot = -angle if side > 0 else angle
     sx = 1 if side > 0 else -1
     return (f'<g transform="translate({f(side * 70)} {f(-18)}) scale({sx} 1) rotate({f(rot * sx)})">'
-            + path(d, WING, OUTLINE, sw)
+            + path(d, colour, OUTLINE, sw)
             + path("M8 40 C 14 56 14 70 10 82", "none", "#C96A0A", sw * 0.7)
             + "</g>")
 
@@ -51,9 +51,16 @@ def _eye(cx, cy, kind, look, sw):
 
 
 def owl(doc, cx, cy, scale=1.0, wings=(10, 10), eyes="open", look=(0, 0), beak="smile",
-        cap=True, tilt=0, squash=1.0, cheeks=True, shadow=True):
+        cap=True, tilt=0, squash=1.0, cheeks=True, shadow=True, palette=None):
+    """palette may replace "body" (light, dark), "wing", "cap" and "cap_dark": the avatars'
+    owls in other feathers."""
+    palette = palette or {}
+    body_colours = palette.get("body", BODY)
+    wing = palette.get("wing", WING)
+    cap_colour = palette.get("cap", CAP)
+    cap_dark = palette.get("cap_dark", CAP_DARK)
     sw = 5.0
-    body_fill = doc.linear([(0, BODY[0]), (1, BODY[1])])
+    body_fill = doc.linear([(0, body_colours[0]), (1, body_colours[1])])
     parts = []
     # Ground shadow (not tilted, not squashed).
     ground = (ellipse(cx, cy + 116 * scale, 70 * scale, 12 * scale, "#000", extra='opacity="0.12"')
@@ -64,13 +71,13 @@ def owl(doc, cx, cy, scale=1.0, wings=(10, 10), eyes="open", look=(0, 0), beak="
     # Wings behind the body when raised high.
     wl, wr = wings
     if wl > 90:
-        parts.append(_wing(-1, wl, sw))
+        parts.append(_wing(-1, wl, sw, wing))
     if wr > 90:
-        parts.append(_wing(1, wr, sw))
+        parts.append(_wing(1, wr, sw, wing))
     # Ear tufts.
     for s in (-1, 1):
         parts.append(path(f"M{s * 40} -78 C {s * 52} -104 {s * 70} -118 {s * 84} -122 "
-                          f"C {s * 82} -100 {s * 78} -84 {s * 66} -64 Z", WING, OUTLINE, sw))
+                          f"C {s * 82} -100 {s * 78} -84 {s * 66} -64 Z", wing, OUTLINE, sw))
     # Body: an egg, wider at the bottom.
     parts.append(path("M0 -100 C 62 -100 92 -52 92 8 C 92 70 56 108 0 108 "
                       "C -56 108 -92 70 -92 8 C -92 -52 -62 -100 0 -100 Z", body_fill, OUTLINE, sw))
@@ -100,13 +107,13 @@ def owl(doc, cx, cy, scale=1.0, wings=(10, 10), eyes="open", look=(0, 0), beak="
         parts.append(path("M-14 20 Q 0 30 14 20", "none", OUTLINE, sw * 0.8))
     # Wings in front of the body.
     if wl <= 90:
-        parts.append(_wing(-1, wl, sw))
+        parts.append(_wing(-1, wl, sw, wing))
     if wr <= 90:
-        parts.append(_wing(1, wr, sw))
+        parts.append(_wing(1, wr, sw, wing))
     # Scholar cap.
     if cap:
-        parts.append(path("M-46 -92 Q 0 -112 46 -92 L44 -78 Q 0 -92 -44 -78 Z", CAP_DARK, OUTLINE, sw))
-        parts.append(path("M0 -132 L74 -106 L0 -84 L-74 -106 Z", CAP, OUTLINE, sw))
+        parts.append(path("M-46 -92 Q 0 -112 46 -92 L44 -78 Q 0 -92 -44 -78 Z", cap_dark, OUTLINE, sw))
+        parts.append(path("M0 -132 L74 -106 L0 -84 L-74 -106 Z", cap_colour, OUTLINE, sw))
         parts.append(path("M0 -108 Q 40 -104 52 -92 L54 -70", "none", TASSEL, 4.5))
         parts.append(circle(54, -66, 7, TASSEL, OUTLINE, 3))
         parts.append(circle(0, -108, 5, TASSEL, OUTLINE, 2.5))
