@@ -152,7 +152,14 @@ bool ProfileStore::migrate() {
             if (staysInDeviceFolder(name)) {
                 continue;
             }
-            fs::rename(entry.path(), staging / name, ec);
+            fs::path target = staging / name;
+            // In both places: the program ran on the device folder after a move that stopped
+            // (the list could not be opened). The moved one is the child's older data and
+            // stays; the later one is kept beside it, never renamed over it.
+            for (int n = 1; fs::exists(target, ec); ++n) {
+                target = staging / (name + ".later-" + std::to_string(n));
+            }
+            fs::rename(entry.path(), target, ec);
             if (ec) {
                 engine::log("ProfileStore: cannot move %s: %s", name.c_str(), ec.message().c_str());
                 return false;

@@ -82,7 +82,7 @@ TEST_F(ProfileStoreTest, ADeviceFromBeforeBecomesTheFirstProfileWithEverythingIn
 // Where a crash can stop the moving: some files moved, all moved but the staging folder not
 // yet renamed, renamed but not yet listed. Each is completed with nothing lost.
 TEST_F(ProfileStoreTest, AMigrationStoppedByACrashIsCompletedAtTheNextStart) {
-    for (int stop = 0; stop < 3; ++stop) {
+    for (int stop = 0; stop < 4; ++stop) {
         SCOPED_TRACE(stop);
         TempFolder folder("profiles");
         const fs::path root = folder.path();
@@ -95,8 +95,12 @@ TEST_F(ProfileStoreTest, AMigrationStoppedByACrashIsCompletedAtTheNextStart) {
             fs::rename(root / "settings.db", staging / "settings.db");
             fs::rename(root / "keys", staging / "keys");
         }
-        if (stop >= 2) {
+        if (stop == 2) {
             fs::rename(staging, root / "profiles" / "1");
+        }
+        if (stop == 3) {
+            // Some moved, then a run on the device folder left a picture of the same name.
+            std::ofstream(root / "advert.png") << "later";
         }
         ProfileStore store;
         ASSERT_TRUE(store.open(root.string()));
@@ -105,6 +109,9 @@ TEST_F(ProfileStoreTest, AMigrationStoppedByACrashIsCompletedAtTheNextStart) {
         EXPECT_FALSE(fs::exists(staging));
         EXPECT_EQ(ReadAll(first / "advert.png"), "picture");
         EXPECT_EQ(ReadAll(first / "keys" / "key"), "secret");
+        if (stop == 3) {
+            EXPECT_EQ(ReadAll(first / "advert.png.later-1"), "later");
+        }
         ASSERT_TRUE(store.use(1));
         EXPECT_EQ(engine::Settings::instance().getString("NewWord3-6", ""), "apple|pen|");
         engine::Settings::instance().close();
