@@ -4,6 +4,7 @@
 
 #include "data/NewWordData.h"
 #include "data/ReviewClock.h"
+#include "data/StudyEvents.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Settings.h"
 
@@ -27,6 +28,28 @@ NewWordReview::~NewWordReview() {
     if (book_) {
         book_->setOnDeleted(nullptr);
     }
+    if (active() == this) {
+        active() = nullptr;
+    }
+}
+
+NewWordReview*& NewWordReview::active() {
+    static NewWordReview* review = nullptr;
+    return review;
+}
+
+void NewWordReview::listenToStudyEvents() {
+    static const bool listening = [] {
+        GetStudyEvents().subscribe([](const StudyEvent& event) {
+            // A listening item is a sentence, no word of the book.
+            if (event.kind == StudyKind::AnswerGiven && !event.right &&
+                event.place != StudyPlace::ListeningTest && active()) {
+                active()->WrongAnswer(event.item);
+            }
+        });
+        return true;
+    }();
+    (void)listening;
 }
 
 void NewWordReview::Open(NewWordData& book, const std::string& bookKey) {
@@ -35,6 +58,8 @@ void NewWordReview::Open(NewWordData& book, const std::string& bookKey) {
     }
     book_ = &book;
     book_->setOnDeleted([this](const std::string& word) { Forget(word); });
+    active() = this;
+    listenToStudyEvents();
     const std::string folder = engine::FileUtils::instance().writablePath();
     schedule_.open(folder.empty() ? "" : folder + ReviewSchedule::kFileName, bookKey);
     // A word deleted and added again later starts afresh, not where it stood before.

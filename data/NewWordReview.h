@@ -65,6 +65,10 @@ class NewWordReview {
 
   private:
     void Forget(const std::string& word);
+    // Wrong answers reach the review in use through one listener of the study hub, made
+    // once: the hub may outlive any word data, and a word data may outlive the hub at exit.
+    static void listenToStudyEvents();
+    static NewWordReview*& active();
 
     NewWordData* book_ = nullptr;
     ReviewSchedule schedule_;

@@ -119,6 +119,9 @@ TEST(TestUnitSceneTest, TheResultPanelShowsCountTimePetAndAward) {
 
 TEST(TestUnitSceneTest, WrongWordsListFirstAndGoIntoTheBookFromTheirRow) {
     SceneStage stage;
+    // The rows' add buttons are the way by hand, for a child whose wrong words do not come in
+    // by themselves.
+    NewWordReview::setAutoAdd(false);
     SQLData* data = GetSQLData();
     TestUnitScene* test = openTest(stage, 3);
     ASSERT_NE(test, nullptr);
