@@ -12,6 +12,8 @@
 //   "XueUnitWord-%d-%d" int 0 (resume word per volume flag 1 up / 0 down and unit index);
 //   "<up|down>-<unit map name>" int 0 (last page of each unit map);
 //   "NewWord" + book key, text (the new-word book); "Teach" bool true;
+//   "NewWordAutoAdd" bool true (wrong answers fill the new-word book by themselves);
+//   "NewWordAutoLeave" bool true (remembered words leave it by themselves);
 //   advert id + "NoSee" bool false; "UserName" text; "PasswordCheckBox" bool false;
 //   "UserPasswordCode", "UserPassword" text; "UserNameAgain%s", "PasswordMd5Again%s" text;
 //   "UserInfo%s" text; "%s_Sign_year", "%s_Sign_month", "%s_Sign_day" int 0;

@@ -118,6 +118,9 @@ void NewWordData::DeleteNewWord(const std::string& word) {
     }
     words_.erase(found);
     DeleteSaveNewWordData(word);
+    if (onDeleted_) {
+        onDeleted_(word);
+    }
 }
 
 void NewWordData::AddSaveNewWordData(const std::string& key) {

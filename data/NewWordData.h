@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/DatabaseHandle.h"
@@ -25,6 +27,11 @@ class NewWordData {
     // False when the word is not in the book's word file or has no example sentence.
     bool AddNewWord(const std::string& word);
     void DeleteNewWord(const std::string& word);
+    // Told of every word DeleteNewWord takes out of the book (by hand, or remembered), after
+    // the stored text has been written.
+    void setOnDeleted(std::function<void(const std::string&)> onDeleted) {
+        onDeleted_ = std::move(onDeleted);
+    }
 
     void AddSaveNewWordData(const std::string& key);
     void DeleteSaveNewWordData(const std::string& key);
@@ -49,4 +56,5 @@ class NewWordData {
     DatabaseHandle wordDb_;
     DatabaseHandle exampleDb_;
     std::string saveKey_ = "NewWord";
+    std::function<void(const std::string&)> onDeleted_;
 };

@@ -466,6 +466,7 @@ void SQLData::LoadSQLData() {
     SetBookSQLNameID();
     newWords.SetSaveNewWordName(bookKey);
     newWords.LoadNewWord(std::move(wordDb), std::move(exampleDb));
+    review.Open(newWords, bookKey);
     ParsingBookName();
 }
 

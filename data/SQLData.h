@@ -6,6 +6,7 @@
 #include "data/AccountData.h"
 #include "data/DatabaseHandle.h"
 #include "data/NewWordData.h"
+#include "data/NewWordReview.h"
 #include "data/SSelect.h"
 #include "data/SWord.h"
 
@@ -83,6 +84,8 @@ class SQLData : public AccountData {
     static std::string soundEnglishListenPath(const std::string& text);
 
     NewWordData newWords;
+    // The new-word book's review schedules and its two switches; follows newWords.
+    NewWordReview review;
     std::string seriesTitle;
     std::string bookName;
     std::string gradeName;

@@ -619,9 +619,45 @@ void NewTestPaperScene::TestResults() {
     allTime_->setString(TimeUsedText(minutes_, seconds_));
     score_ = Score(right, pageCount());
     ShowTestScore(score_);
+    reportWordAnswers();
     GetStudyEvents().paperFinished(StudyEvents::CurrentUnit(*data_, false), name_, score_);
     if (shareFigure_ && score_ > kPassAbove) {
         shareFigure_->setVisible(true);
+    }
+}
+
+// The questions that ask for one word: a choice question's right option (unless it is a
+// picture) and each slot of a matching question. Readings and orderings ask for sentences.
+void NewTestPaperScene::reportWordAnswers() {
+    const StudyUnit unit = StudyEvents::CurrentUnit(*data_, false);
+    auto isPicture = [](const std::string& text) {
+        for (const char* suffix : {".png", ".jpg", ".jpeg"}) {
+            const std::string s = suffix;
+            if (text.size() > s.size() && text.compare(text.size() - s.size(), s.size(), s) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const SSelectTilteOption& r : selects_) {
+        if (!r.question.isChoice() || r.correct < 1 || r.correct > TestPaperJsonData::kItems) {
+            continue;
+        }
+        const std::string& word = r.question.items[static_cast<std::size_t>(r.correct - 1)];
+        if (!word.empty() && !isPicture(word)) {
+            GetStudyEvents().answerGiven(unit, word, StudyPlace::Paper, r.isRight());
+        }
+    }
+    for (const auto& r : connects_) {
+        if (r->question.kind != TestPaperJsonData::kMatching) {
+            continue;
+        }
+        for (std::size_t k = 0; k < r->expected.size(); ++k) {
+            if (!r->expected[k].empty()) {
+                GetStudyEvents().answerGiven(unit, r->expected[k], StudyPlace::Paper,
+                                             r->placed[k] == r->expected[k]);
+            }
+        }
     }
 }
 

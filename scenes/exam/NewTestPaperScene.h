@@ -74,6 +74,8 @@ class NewTestPaperScene : public HttpDownloadRes, public MessageBox {
     void SetWormPos(int page, int pages);
     void CreateneWorm();
     void TestResults();
+    // Every question that asks for one word tells the study hub how it was answered.
+    void reportWordAnswers();
     void ShowTestScore(int score);
     void CloseTestScore();
     void RetTest();

@@ -1,5 +1,6 @@
 #include "scenes/home/HomeScenes.h"
 
+#include "data/SQLData.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneRegistry.h"
 #include "engine/gfx/Sprite.h"
@@ -8,6 +9,8 @@
 #include "net/AdvertisingData.h"
 #include "net/ServiceEndpoints.h"
 #include "scenes/home/LoginScene.h"
+#include "scenes/learn/DueBadge.h"
+#include "scenes/learn/LearnScenes.h"
 
 namespace {
 
@@ -95,4 +98,12 @@ void RegisterHomeScenes() {
     addHomeState("qqbinding", [](LoginScene& home) { home.ShowQQBinding(); });
     addHomeState("wxbinding", [](LoginScene& home) { home.ShowWXBinding(); });
     addHomeState("loggedin", [](LoginScene& home) { home.LoginFinishUpdateUserUI(); });
+    // The book's tile with the words due for review today.
+    addHomeState("words-due", [](LoginScene& home) {
+        MakeWordsDueForReview(5);
+        if (engine::Widget* tile =
+                engine::Widget::findWidget(home.getHomeRoot(), "notebook_button")) {
+            DueBadge::show(*tile, GetSQLData()->review.DueCount());
+        }
+    });
 }

@@ -36,6 +36,7 @@
 #include "scenes/home/AboutScene.h"
 #include "scenes/home/BookManageScene.h"
 #include "scenes/learn/CheckPointScene.h"
+#include "scenes/learn/DueBadge.h"
 #include "scenes/learn/NewWordScene.h"
 #include "scenes/profile/ProfileScene.h"
 #include "scenes/test/TestHomeScene.h"
@@ -138,6 +139,8 @@ bool LoginScene::init() {
     for (const auto& [name, handler] : buttons) {
         screens_.get(0, name)->addTouchEventListener(bind(this, handler));
     }
+    // The book's tile tells how many of its words are due for review today.
+    DueBadge::show(*screens_.get(0, "notebook_button"), data->review.DueCount());
     userButton_ = screens_.get(0, "user_button");
     userLoginButton_ = screens_.get(0, "user_login_button");
     lsButton_ = screens_.get(0, "ls_button");

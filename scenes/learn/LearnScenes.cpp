@@ -31,6 +31,24 @@ void fillNewWordBook(int count) {
     }
 }
 
+}  // namespace
+
+void MakeWordsDueForReview(int count) {
+    SQLData* data = GetSQLData();
+    for (const auto& unit : data->upUnits) {
+        for (const SWord& word : unit) {
+            if (count <= 0) {
+                return;
+            }
+            if (!data->newWords.CheckNewWord(word.word) && data->review.WrongAnswer(word.word)) {
+                --count;
+            }
+        }
+    }
+}
+
+namespace {
+
 void emptyNewWordBook() {
     SQLData* data = GetSQLData();
     while (!data->newWords.words().empty()) {
@@ -78,6 +96,11 @@ void RegisterLearnScenes() {
     });
     registry.addState("NewWordScene", "empty", [](engine::Scene&) {
         emptyNewWordBook();
+        showNewWordScene();
+    });
+    // Words answered wrong elsewhere came in by themselves: the review button counts them.
+    registry.addState("NewWordScene", "review-due", [](engine::Scene&) {
+        MakeWordsDueForReview(8);
         showNewWordScene();
     });
 

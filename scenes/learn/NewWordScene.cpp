@@ -21,7 +21,9 @@
 #include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/home/LoginScene.h"
+#include "scenes/learn/DueBadge.h"
 #include "scenes/learn/XueScene.h"
+#include "scenes/test/TestUnitScene.h"
 
 namespace {
 
@@ -34,6 +36,9 @@ constexpr char kBookName[] = "生词本";
 // "您的生词本没有单词！"
 constexpr char kEmptyBookGbk[] =
     "\xC4\xFA\xB5\xC4\xC9\xFA\xB4\xCA\xB1\xBE\xC3\xBB\xD3\xD0\xB5\xA5\xB4\xCA\xA3\xA1";
+
+constexpr char kReviewListName[] = "复习";
+constexpr char kNothingDue[] = "今天的单词都复习完了，明天再来吧！";
 
 constexpr engine::Color4B kBackground{228, 242, 245, 255};
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
@@ -65,12 +70,12 @@ std::shared_ptr<engine::Scene> NewWordScene::createScene() {
 }
 
 const ScreenTable& NewWordScene::screenTable() {
-    static const ScreenTable table("NewWordScene",
-                                   {{"NewWordScene.json",
-                                     1,
-                                     {"return_home_button", "all_clear_button", "study_button",
-                                      requiredAs<engine::ListView>("NewWord_ListView"),
-                                      requiredAs<engine::Text>("newword_empty_hint")}}});
+    static const ScreenTable table(
+        "NewWordScene", {{"NewWordScene.json",
+                          1,
+                          {"return_home_button", "all_clear_button", "study_button",
+                           "review_button", requiredAs<engine::ListView>("NewWord_ListView"),
+                           requiredAs<engine::Text>("newword_empty_hint")}}});
     return table;
 }
 
@@ -103,6 +108,11 @@ bool NewWordScene::init() {
     screens_.get(0, "study_button")
         ->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
             StudyButtonEvent(sender, type);
+        });
+    reviewButton_ = screens_.get(0, "review_button");
+    reviewButton_->addTouchEventListener(
+        [this](engine::Widget* sender, engine::TouchEventType type) {
+            ReviewButtonEvent(sender, type);
         });
     listView_ = screens_.get<engine::ListView>(0, "NewWord_ListView");
 
@@ -185,6 +195,10 @@ void NewWordScene::showEmptyHint() {
     if (auto* hint = screens_.get<engine::Text>(0, "newword_empty_hint")) {
         hint->setVisible(rows_.empty());
     }
+    // Every change of the list can change what is due.
+    if (reviewButton_) {
+        DueBadge::show(*reviewButton_, data_->review.DueCount(), DueBadge::kInReviewButton, 0.8f);
+    }
 }
 
 void NewWordScene::DeleteButtonEvent(engine::Widget* sender, engine::TouchEventType type) {
@@ -230,6 +244,24 @@ void NewWordScene::StudyButtonEvent(engine::Widget* /*sender*/, engine::TouchEve
     // The learning scene goes back by replacing itself with a new book scene, which reads
     // the book afresh.
     engine::Director::instance().pushScene(XueScene::createScene(1));
+}
+
+void NewWordScene::ReviewButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
+        return;
+    }
+    if (data_->newWords.words().empty()) {
+        ShowMessageBox(kEmptyBookGbk, kBlack);
+        return;
+    }
+    const std::vector<SWord> due = data_->review.DueWords();
+    if (due.empty()) {
+        ShowMessageBox(utf82gbk(kNothingDue), kBlack);
+        return;
+    }
+    data_->OpenUnitXue(due, kReviewListName);
+    // The test comes back to a new book scene, which shows what is left to review.
+    engine::Director::instance().pushScene(TestUnitScene::createReviewScene());
 }
 
 void NewWordScene::ReturnHomeButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {

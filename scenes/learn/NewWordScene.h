@@ -18,8 +18,9 @@ class Scene;
 }  // namespace engine
 
 // The child's new-word book: one row per word (spelling, phonetic transcription, meaning and
-// a delete button). Words can be deleted one by one or all at once, and the whole book can
-// be studied in the learning scene, which comes back to a new book scene.
+// a delete button). Words can be deleted one by one or all at once, the whole book can be
+// studied in the learning scene, which comes back to a new book scene, and the words due
+// today can be reviewed in the word test, whose answers move their schedules.
 class NewWordScene : public engine::LayerColor, public MessageBox {
   public:
     static const ScreenTable& screenTable();
@@ -38,6 +39,8 @@ class NewWordScene : public engine::LayerColor, public MessageBox {
     void ReturnHomeButtonEvent(engine::Widget* sender, engine::TouchEventType type);
     void AllClearButtonEvent(engine::Widget* sender, engine::TouchEventType type);
     void StudyButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    // The word test on the words due today (at most a review run's worth).
+    void ReviewButtonEvent(engine::Widget* sender, engine::TouchEventType type);
     void DeleteButtonEvent(engine::Widget* sender, engine::TouchEventType type);
     // Closes every box, then clicks.
     void OffMessageBox(engine::Widget* sender, engine::TouchEventType type);
@@ -47,6 +50,7 @@ class NewWordScene : public engine::LayerColor, public MessageBox {
     // --- for tests and the scene tour -----------------------------------------------------
     const std::vector<SNewWordListView>& getRows() const { return rows_; }
     engine::ListView* getListView() const { return listView_; }
+    engine::Widget* getReviewButton() const { return reviewButton_; }
 
   protected:
     void CreateKeyReturnt();
@@ -59,5 +63,6 @@ class NewWordScene : public engine::LayerColor, public MessageBox {
     Screens screens_;
     SQLData* data_ = nullptr;
     engine::ListView* listView_ = nullptr;
+    engine::Widget* reviewButton_ = nullptr;
     std::vector<SNewWordListView> rows_;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneRegistry.h"
+#include "scenes/learn/LearnScenes.h"
 #include "scenes/test/TestHearingCheckPointScene.h"
 #include "scenes/test/TestHearingScene.h"
 #include "scenes/test/TestHomeScene.h"
@@ -95,6 +96,39 @@ void RegisterTestScenes() {
     registry.addState("TestUnitScene", "result-100", [](engine::Scene&) { resultAt(3, 3); });
     registry.addState("TestUnitScene", "result-66", [](engine::Scene&) { resultAt(2, 3); });
     registry.addState("TestUnitScene", "result-0", [](engine::Scene&) { resultAt(0, 9); });
+
+    // The review of the new-word book's due words, and its result.
+    auto review = [] {
+        MakeWordsDueForReview(5);
+        SQLData* data = GetSQLData();
+        data->OpenUnitXue(data->review.DueWords(), "复习");
+        std::shared_ptr<engine::Scene> scene = TestUnitScene::createReviewScene();
+        TestUnitScene* test = TestUnitScene::fromScene(*scene);
+        engine::Director::instance().replaceScene(scene);
+        return test;
+    };
+    registry.addState("TestUnitScene", "review", [review](engine::Scene&) {
+        if (TestUnitScene* test = review()) {
+            test->UpdateAnswer1();
+        }
+    });
+    registry.addState("TestUnitScene", "review-result", [review](engine::Scene&) {
+        TestUnitScene* test = review();
+        if (!test) {
+            return;
+        }
+        SQLData* data = GetSQLData();
+        const int count = static_cast<int>(data->currentWords.size());
+        for (int i = 0; i < count; ++i) {
+            TestQuestion question{data->getWordData(i), false};
+            if (i % 3 == 0) {
+                test->AddAnswerError(question);
+            } else {
+                test->AddAnswerTrue(question);
+            }
+        }
+        test->FinishAnswer();
+    });
 
     registry.add("TestHearingScene", [] {
         openFirstUnitIfNone();

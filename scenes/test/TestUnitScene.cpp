@@ -19,6 +19,7 @@
 #include "net/ServiceRequest.h"
 #include "scenes/ClickOnRelease.h"
 #include "scenes/learn/FingerDrag.h"
+#include "scenes/learn/NewWordScene.h"
 #include "scenes/test/TestHomeScene.h"
 #include "scenes/test/TestUnitCheckPointScene.h"
 
@@ -38,6 +39,7 @@ constexpr const char* kLoadingData = "加载数据...";
 constexpr const char* kAllUnitsTested = "恭喜您，已经测试完所有单元！";
 constexpr const char* kBookListName = "生词本";
 constexpr const char* kWrongListName = "测试错误";
+constexpr const char* kReviewListName = "复习";
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
 
 constexpr std::size_t kMeaning = 0;
@@ -72,6 +74,15 @@ std::shared_ptr<engine::Scene> TestUnitScene::createScene(int origin) {
     if (auto layer = create()) {
         layer->setOrigin(origin);
         scene->addChild(layer);
+    }
+    return scene;
+}
+
+std::shared_ptr<engine::Scene> TestUnitScene::createReviewScene() {
+    auto scene = createScene(FromNewWordBook);
+    if (TestUnitScene* test = fromScene(*scene)) {
+        test->review_ = true;
+        test->reviewWords_ = test->data_->currentWords;
     }
     return scene;
 }
@@ -333,6 +344,7 @@ void TestUnitScene::FinishAnswer() {
     remaining_ = -1;
     answered_ = false;
     board_.clear();
+    recordReview();
     const int count = wordCount();
     const int score = Score(static_cast<int>(right_.size()), count);
     keepBestScore(count, score);
@@ -348,6 +360,43 @@ void TestUnitScene::FinishAnswer() {
         return;
     }
     ShowTestResult(count, score, total_, 0);
+    hideNextUnitInReview();
+}
+
+void TestUnitScene::recordReview() {
+    tally_ = {};
+    if (origin_ != FromNewWordBook || unitRun_) {
+        return;
+    }
+    std::vector<std::pair<std::string, bool>> answers;
+    for (const TestQuestion& question : right_) {
+        answers.emplace_back(question.word.word, true);
+    }
+    for (const TestQuestion& question : wrong_) {
+        answers.emplace_back(question.word.word, false);
+    }
+    tally_ = data_->review.ReviewAnswers(answers);
+}
+
+// A review stays with the book: the next textbook unit is no part of it, and the buttons
+// that are left close up in the middle of the three places.
+void TestUnitScene::hideNextUnitInReview() {
+    if (!review_) {
+        return;
+    }
+    Widget* again = screens_.get(kResult, "res_test_button");
+    Widget* wrong = screens_.get(kResult, "test_error_button");
+    Widget* next = screens_.get(kResult, "test_new_unit_button");
+    if (resultPlaces_.empty()) {
+        resultPlaces_ = {again->getPositionX(), wrong->getPositionX(), next->getPositionX()};
+    }
+    next->setVisible(false);
+    if (wrong->isVisible()) {
+        again->setPosition((resultPlaces_[0] + resultPlaces_[1]) * 0.5f, again->getPositionY());
+        wrong->setPosition((resultPlaces_[1] + resultPlaces_[2]) * 0.5f, wrong->getPositionY());
+    } else {
+        again->setPosition(resultPlaces_[1], again->getPositionY());
+    }
 }
 
 // A whole unit tested gives the unit its stars; the new-word book and a retest of the
@@ -368,6 +417,7 @@ void TestUnitScene::onHttpRequestAddScore(const ServiceAnswer& answer) {
         // The child still sees the result; only the points are missing.
         ShowTestResult(count, score, total_, 0);
         ShowAwardFailed();
+        hideNextUnitInReview();
         return;
     }
     int points = 0;
@@ -378,6 +428,7 @@ void TestUnitScene::onHttpRequestAddScore(const ServiceAnswer& answer) {
         points = -1;
     }
     ShowTestResult(count, score, total_, points);
+    hideNextUnitInReview();
 }
 
 // --- the word's buttons ----------------------------------------------------------------------
@@ -414,8 +465,14 @@ void TestUnitScene::ResTestButtonEvent(Widget* /*sender*/, TouchEventType type) 
     if (!clickOnRelease(type)) {
         return;
     }
-    if (origin_ == FromNewWordBook) {
+    if (review_) {
+        // What is still due now; when the run cleared it all, the same words once more (their
+        // schedules do not move again before they are due).
+        std::vector<SWord> due = data_->review.DueWords();
+        data_->OpenUnitXue(due.empty() ? reviewWords_ : due, kReviewListName);
+    } else if (origin_ == FromNewWordBook) {
         data_->OpenUnitXue(data_->newWords.words(), kBookListName);
+        unitRun_ = false;
     } else {
         data_->OpenUnitXue(data_->currentUnitIndex);
     }
@@ -439,15 +496,24 @@ void TestUnitScene::TestNewUniButtonEvent(Widget* /*sender*/, TouchEventType typ
     if (!clickOnRelease(type)) {
         return;
     }
+    if (review_) {
+        return;
+    }
     if (data_->OpenNextUnitXue() != 0) {
         ShowMessageBox(utf82gbk(kAllUnitsTested), kBlack);
         return;
     }
+    unitRun_ = true;
     InitData();
 }
 
 void TestUnitScene::leave() {
     auto& director = engine::Director::instance();
+    if (review_) {
+        director.popScene();
+        director.replaceScene(NewWordScene::createScene());
+        return;
+    }
     switch (origin_) {
         case FromLearning:
             director.popScene();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/ui/ScreenTable.h"
+#include "data/NewWordReview.h"
 #include "engine/ui/Widget.h"
 #include "net/ServiceAnswer.h"
 #include "scenes/learn/ChoiceDrag.h"
@@ -29,6 +30,9 @@ class TestUnitScene : public TestRunLayer {
     // Screens: the meaning choice, the spelling, the result panel.
     static const ScreenTable& screenTable();
     static std::shared_ptr<engine::Scene> createScene(int origin = FromMap);
+    // The review of the new-word book's due words (the current list), pushed over the book:
+    // a new-word-book test that goes back to a new book scene.
+    static std::shared_ptr<engine::Scene> createReviewScene();
     static std::shared_ptr<TestUnitScene> create();
     // The test layer of a scene made by createScene(); null for any other scene.
     static TestUnitScene* fromScene(engine::Scene& scene);
@@ -73,6 +77,9 @@ class TestUnitScene : public TestRunLayer {
     const std::vector<SSelectKaButtonData>& getSlots() const { return board_.slots(); }
     const ServiceRequest* getScoreRequest() const { return scoreRequest_.get(); }
     engine::Label* getPhoneticLabel() const { return phonetic_; }
+    bool isReview() const { return review_; }
+    // What the last finished run did to the book's schedules.
+    const NewWordReview::SReviewTally& getReviewTally() const { return tally_; }
 
   protected:
     void TimeUp() override;
@@ -86,6 +93,10 @@ class TestUnitScene : public TestRunLayer {
     void nextOrFinish();
     void keepBestScore(int count, int score);
     int wordCount() const;
+    // A run on the new-word book (not a unit opened from its result panel) moves the
+    // schedules of its words.
+    void recordReview();
+    void hideNextUnitInReview();
 
     TestQuestion word_;
     bool nextPending_ = false;
@@ -94,4 +105,12 @@ class TestUnitScene : public TestRunLayer {
     std::unique_ptr<ServiceRequest> scoreRequest_;
     engine::Label* phonetic_ = nullptr;
     engine::Widget* phoneticAnchor_ = nullptr;
+    bool review_ = false;
+    // The list of the review when it began, tested again when nothing more is due.
+    std::vector<SWord> reviewWords_;
+    // The run is a unit of the book, opened by "next unit" from the result panel.
+    bool unitRun_ = false;
+    NewWordReview::SReviewTally tally_;
+    // Where the result panel's three buttons stand in the layout.
+    std::vector<float> resultPlaces_;
 };

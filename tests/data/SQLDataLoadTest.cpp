@@ -55,8 +55,10 @@ TEST_F(SQLDataLoad, FirstStartCopiesAndLaterStartsKeepTheCopies) {
         SQLData data;
         EXPECT_EQ(data.upUnits.size(), 3u);
     }
+    // The copies, the settings and the new-word book's review schedules.
     std::vector<std::string> expected = {
-        "3.db", "3l.db", "liju.db", "ovra.db", "settings.db", "settings.db-shm", "settings.db-wal"};
+        "3.db",      "3l.db",       "liju.db",         "ovra.db",
+        "review.db", "settings.db", "settings.db-shm", "settings.db-wal"};
     EXPECT_EQ(filesIn(env.writableDir()), expected);
 
     // An update of the package (new meaning, fewer units) does not reach the copies.

@@ -172,9 +172,10 @@ def _gear_path(cx, cy, r_out, r_in, teeth):
 # ================================================================ templates
 
 def button(name, w, h, colour, label=None, icon_kind=None, down=True, label_size=None,
-           icon_scale=0.62, r=None, phone=False):
+           icon_scale=0.62, r=None, phone=False, shift=0):
     """A candy button, optionally with an icon left of its caption; writes NAME and NAME_down
-    (phone: the phone's own picture, drawn at the phone scale)."""
+    (phone: the phone's own picture, drawn at the phone scale). shift moves the icon and
+    caption sideways (room for something the program lays over it)."""
     # A white caption on yellow falls far below a readable contrast: yellow buttons have a
     # brown caption outlined in cream.
     ink = {"fill": OUTLINE, "stroke": "#FFFEF6"} if colour == "yellow" else {}
@@ -189,7 +190,7 @@ def button(name, w, h, colour, label=None, icon_kind=None, down=True, label_size
             isz = fh * icon_scale
             size = label_size or fit_size(label, (w - 2 * pad) * 0.9 - isz * 1.2, fh * 0.5)
             total = isz * 1.05 + size * text_units(label)
-            x0 = w / 2 - total / 2
+            x0 = w / 2 - total / 2 + shift
             d.add(icon(icon_kind, x0 + isz / 2, cy, isz))
             d.add(caption(x0 + isz * 1.05, cy, label, size, anchor="start", **ink))
         elif icon_kind:
@@ -886,6 +887,14 @@ def unit_pictures():
     pic("newword_header", d)
     button("all_clear_button", 380, 120, "red", "全部清空", icon_kind="trash")
     button("study_button", 380, 120, "green", "开始学习", icon_kind="books")
+    # Its right part is left free for the count of words due.
+    button("review_button", 380, 120, "orange", "复习", icon_kind="redo", shift=-72)
+    # The count of words due today, written over it in code: on the book's tile at home and on
+    # the review button. Dark red, so the white figures keep their contrast.
+    d = Doc(150, 96)
+    d.add(rrect(5, 9, 140, 82, 41, "#000", extra='opacity="0.15"'))
+    d.add(rrect(5, 5, 140, 82, 41, "#CC0000", "#FFFFFF", 6))
+    pic("due_badge", d)
     d = Doc(1900, 1160)
     d.add(window(d, 10, 10, 1880, 1140))
     pic("list_panel", d)

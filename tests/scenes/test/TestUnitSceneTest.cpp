@@ -119,6 +119,9 @@ TEST(TestUnitSceneTest, TheResultPanelShowsCountTimePetAndAward) {
 
 TEST(TestUnitSceneTest, WrongWordsListFirstAndGoIntoTheBookFromTheirRow) {
     SceneStage stage;
+    // The rows' add buttons are the way by hand, for a child whose wrong words do not come in
+    // by themselves.
+    NewWordReview::setAutoAdd(false);
     SQLData* data = GetSQLData();
     TestUnitScene* test = openTest(stage, 3);
     ASSERT_NE(test, nullptr);
@@ -160,6 +163,8 @@ TEST(TestUnitSceneTest, TheRowsAddButtonIsFingerSizedInsideItsRow) {
          {std::tuple{2048, 1536, 94.0f}, std::tuple{1920, 1080, 128.0f}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         SceneStage stage(width, height);
+        // The add button shows only while wrong words stay out of the book by themselves.
+        NewWordReview::setAutoAdd(false);
         TestUnitScene* test = openTest(stage, 3);
         ASSERT_NE(test, nullptr);
         test->AddAnswerError(TestQuestion{GetSQLData()->getWordData(1), false});
