@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -252,9 +253,13 @@ TEST(StaticFiles, SeveralRangesAreRefusedAndOneIsServed) {
 
 // Runs the service binary with the arguments for at most `seconds`; its exit status, or -2
 // when it was still running (it is then stopped). Its output goes to `out`.
+// The bound is generous (a sanitizer build on a loaded machine starts slowly); a service
+// that ends sooner is not waited for.
 int exitStatusOf(const std::vector<std::string>& args, std::string* out = nullptr,
-                 int seconds = 10) {
-    const std::string capture = ::testing::TempDir() + "/veltaro-service-out.txt";
+                 int seconds = 60) {
+    // Named after this process: other test programs may run the same test at the same time.
+    const std::string capture =
+        ::testing::TempDir() + "/veltaro-service-out-" + std::to_string(::getpid()) + ".txt";
     const pid_t pid = ::fork();
     if (pid == 0) {
         std::freopen(capture.c_str(), "w", stdout);
@@ -281,6 +286,7 @@ int exitStatusOf(const std::vector<std::string>& args, std::string* out = nullpt
     if (out != nullptr) {
         *out = readAll(capture);
     }
+    std::remove(capture.c_str());
     return done == 0 ? -2 : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -311,7 +317,7 @@ TEST(Listening, ASecondServiceOnTheSamePortIsRefused) {
     EXPECT_EQ(
         exitStatusOf({"--port", std::to_string(first.port()), "--data-dir", first.dir() + "/second",
                       "--content-dir", first.contentDir(), "--fast-hash-for-tests"},
-                     &out, 3),
+                     &out),
         1)
         << out;
     EXPECT_EQ(out.find("listening"), std::string::npos) << out;

@@ -84,7 +84,7 @@ TEST(Robustness, MalformedRequestsAllGetAnAnswer) {
     // Still serving after all of them.
     EXPECT_EQ(TokenOf(Get(service.port(), LoginUrl("gina", "secret1")).body).size(), 52u);
     // A request that is not HTTP at all.
-    EXPECT_NE(RawExchange(service.port(), "\x01\x02garbage\r\n\r\n", 1000).find("400"),
+    EXPECT_NE(RawExchange(service.port(), "\x01\x02garbage\r\n\r\n").find("400"),
               std::string::npos);
 }
 
@@ -101,39 +101,60 @@ int connectTo(int port) {
     return fd;
 }
 
+// Both halves wait for what they expect with a generous bound instead of a fixed pause: on a
+// loaded machine the service can take a while to accept a connection or see it closed.
 TEST(Robustness, SlowHeadersAreCutAndConnectionsPerAddressCapped) {
-    ServiceProcess service({"--header-timeout", "1", "--max-connections-per-address", "3"});
-    ASSERT_TRUE(service.running());
-    // A client that keeps sending header bytes, slowly, is still cut off at the deadline.
-    const int slow = connectTo(service.port());
-    ASSERT_GE(slow, 0);
-    bool closed = false;
-    const std::string partial = "GET /ovra/getEditions.html HTTP/1.1\r\nX-Slow: ";
-    (void)::send(slow, partial.data(), partial.size(), MSG_NOSIGNAL);
-    for (int i = 0; i < 40 && !closed; ++i) {
-        (void)::send(slow, "a", 1, MSG_NOSIGNAL);
-        pollfd p{slow, POLLIN, 0};
-        if (::poll(&p, 1, 250) > 0) {
-            char buffer[1024];
-            closed = ::recv(slow, buffer, sizeof buffer, 0) <= 0;
+    using Clock = std::chrono::steady_clock;
+    {
+        ServiceProcess service({"--header-timeout", "1"});
+        ASSERT_TRUE(service.running());
+        // A client that keeps sending header bytes, slowly, is still cut off at the deadline.
+        const int slow = connectTo(service.port());
+        ASSERT_GE(slow, 0);
+        bool closed = false;
+        const std::string partial = "GET /ovra/getEditions.html HTTP/1.1\r\nX-Slow: ";
+        (void)::send(slow, partial.data(), partial.size(), MSG_NOSIGNAL);
+        const auto giveUp = Clock::now() + std::chrono::seconds(30);
+        while (!closed && Clock::now() < giveUp) {
+            (void)::send(slow, "a", 1, MSG_NOSIGNAL);
+            pollfd p{slow, POLLIN, 0};
+            if (::poll(&p, 1, 250) > 0) {
+                char buffer[1024];
+                closed = ::recv(slow, buffer, sizeof buffer, 0) <= 0;
+            }
         }
+        EXPECT_TRUE(closed) << "slow client was not cut off";
+        ::close(slow);
     }
-    EXPECT_TRUE(closed) << "slow client was not cut off within 10 s";
-    ::close(slow);
 
+    // Header deadline far off, so that only the cap can refuse while the idle ones are open.
+    ServiceProcess service({"--header-timeout", "120", "--max-connections-per-address", "3"});
+    ASSERT_TRUE(service.running());
     std::vector<int> idle;
     for (int i = 0; i < 3; ++i) {
         idle.push_back(connectTo(service.port()));
+        ASSERT_GE(idle.back(), 0);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const std::string refused = RawExchange(service.port(), "GET /app HTTP/1.1\r\n\r\n", 3000);
+    // Until the service has taken in all three, a fourth may still be answered.
+    std::string refused;
+    for (const auto giveUp = Clock::now() + std::chrono::seconds(30);
+         refused.find("503") == std::string::npos && Clock::now() < giveUp;) {
+        refused = RawExchange(service.port(), "GET /app HTTP/1.1\r\n\r\n", 3000);
+    }
     EXPECT_NE(refused.find("503"), std::string::npos) << refused;
     for (int fd : idle) {
         ::close(fd);
     }
-    // Once the idle ones are gone (cut at their header deadline or closed), service resumes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_EQ(Get(service.port(), "/app").status, 200);
+    // Once the idle ones are closed, service resumes.
+    int status = 0;
+    for (const auto giveUp = Clock::now() + std::chrono::seconds(30);
+         status != 200 && Clock::now() < giveUp;) {
+        status = Get(service.port(), "/app").status;
+        if (status != 200) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    EXPECT_EQ(status, 200);
 }
 
 TEST(Robustness, KillDuringWritesLosesNoAnsweredSuccess) {

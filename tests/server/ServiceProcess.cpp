@@ -35,20 +35,38 @@ int FreeLoopbackPort() {
 ServiceProcess::ServiceProcess(std::vector<std::string> extraArgs, bool testClock) {
     fs::copy(std::string(VELTARO_RESOURCES_DIR) + "/service", contentDir(),
              fs::copy_options::recursive);
-    port_ = FreeLoopbackPort();
-    std::vector<std::string> args = {VELTARO_SERVICE_BINARY, "--port",       std::to_string(port_),
-                                     "--data-dir",           dir_ + "/data", "--content-dir",
-                                     contentDir(),           "--sms-log",    smsLog(),
-                                     "--fast-hash-for-tests"};
-    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    if (testClock) {
-        args.insert(args.end(), {"--test-clock-file", clockFile()});
+    // A port found free here can be taken by another test program before the service binds
+    // it; the service then ends at once, and another port is tried.
+    for (int attempt = 0; attempt < 5 && !running(); ++attempt) {
+        port_ = FreeLoopbackPort();
+        std::vector<std::string> args = {
+            VELTARO_SERVICE_BINARY, "--port",       std::to_string(port_),
+            "--data-dir",           dir_ + "/data", "--content-dir",
+            contentDir(),           "--sms-log",    smsLog(),
+            "--fast-hash-for-tests"};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        if (testClock) {
+            args.insert(args.end(), {"--test-clock-file", clockFile()});
+        }
+        if (!start(args)) {
+            return;
+        }
     }
+}
+
+// False when no attempt is worth another: the service said something else than that its
+// port was taken.
+bool ServiceProcess::start(std::vector<std::string> args) {
     int out[2];
     if (::pipe(out) != 0) {
-        return;
+        return false;
     }
     pid_ = ::fork();
+    if (pid_ < 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return false;
+    }
     if (pid_ == 0) {
         ::dup2(out[1], STDOUT_FILENO);
         const std::string log = dir_ + "/service.log";
@@ -64,17 +82,35 @@ ServiceProcess::ServiceProcess(std::vector<std::string> extraArgs, bool testCloc
         std::_Exit(127);
     }
     ::close(out[1]);
-    // Ready once the service prints its line.
+    // Ready once the service prints its line; a sanitizer build on a loaded machine can take
+    // many seconds to get there.
     std::string line;
     char c = 0;
+    bool ended = false;  // the service closed its output: it is ending
     pollfd p{out[0], POLLIN, 0};
-    while (::poll(&p, 1, 10000) > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') {
+    while (::poll(&p, 1, 60000) > 0) {
+        if (::read(out[0], &c, 1) != 1) {
+            ended = true;
+            break;
+        }
+        if (c == '\n') {
+            break;
+        }
         line.push_back(c);
     }
     ::close(out[0]);
-    if (line != "listening on http://127.0.0.1:" + std::to_string(port_)) {
-        kill9();
+    if (line == "listening on http://127.0.0.1:" + std::to_string(port_)) {
+        return true;
     }
+    if (ended && ::waitpid(pid_, nullptr, 0) == pid_) {
+        pid_ = -1;
+        std::ifstream log(dir_ + "/service.log");
+        const std::string text((std::istreambuf_iterator<char>(log)),
+                               std::istreambuf_iterator<char>());
+        return text.find("cannot listen on") != std::string::npos;
+    }
+    kill9();
+    return false;
 }
 
 void ServiceProcess::kill9() {

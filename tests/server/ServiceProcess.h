@@ -32,6 +32,8 @@ class ServiceProcess {
     void kill9();
 
   private:
+    bool start(std::vector<std::string> args);
+
     pid_t pid_ = -1;
     int port_ = 0;
     TempFolder folder_{"service"};  // removed after the service has ended

@@ -46,6 +46,10 @@ void ScriptedServer::waitUntilListening() {
 }
 
 ScriptedServer::~ScriptedServer() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
     openGate();
     if (thread_.joinable()) {
         waitUntilListening();
@@ -67,10 +71,12 @@ void ScriptedServer::answer(const httplib::Request& request, httplib::Response& 
     bool queued = false;
     double wait = 0;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
         requests_.push_back(seen);
         const int now = ++inFlight_[path];
         maxInFlight_[path] = std::max(maxInFlight_[path], now);
+        gateChanged_.notify_all();
+        gateChanged_.wait(lock, [&] { return stopping_ || held_.count(path) == 0; });
         wait = delays_[path];
         if (auto it = handlers_.find(path); it != handlers_.end()) {
             handler = it->second;
@@ -127,9 +133,44 @@ void ScriptedServer::otherwise(Script script) {
     fallback_ = std::move(script);
 }
 
+void ScriptedServer::relayTo(int port) {
+    otherwise([port](const Request& request) {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(60, 0);
+        const auto answer =
+            request.method == "POST"
+                ? client.Post(request.target, request.body, "application/x-www-form-urlencoded")
+                : client.Get(request.target);
+        if (!answer) {
+            return Reply{502, ""};
+        }
+        return Reply{answer->status, answer->body, answer->get_header_value("Content-Type")};
+    });
+}
+
 void ScriptedServer::delay(const std::string& path, double seconds) {
     std::lock_guard<std::mutex> lock(mutex_);
     delays_[path] = seconds;
+}
+
+void ScriptedServer::hold(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_.insert(path);
+}
+
+void ScriptedServer::release(const std::string& path) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_.erase(path);
+    }
+    gateChanged_.notify_all();
+}
+
+bool ScriptedServer::waitForRequests(int count, const std::string& path,
+                                     const std::string& action) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return gateChanged_.wait_for(lock, std::chrono::seconds(30),
+                                 [&] { return countLocked(path, action) >= count; });
 }
 
 std::string ScriptedServer::base() const {
@@ -154,6 +195,10 @@ std::vector<std::string> ScriptedServer::recorded(const std::string& path) const
 
 int ScriptedServer::count(const std::string& path, const std::string& action) const {
     std::lock_guard<std::mutex> lock(mutex_);
+    return countLocked(path, action);
+}
+
+int ScriptedServer::countLocked(const std::string& path, const std::string& action) const {
     return static_cast<int>(
         std::count_if(requests_.begin(), requests_.end(), [&](const Request& request) {
             if (!path.empty() && request.path != path) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,8 +57,18 @@ class ScriptedServer {
     void on(const std::string& path, Script script);
     void always(const std::string& path, const std::string& body);
     void otherwise(Script script);
+    // Paths without an answer of their own are relayed to a server on that loopback port
+    // (a real service), so that hold() can stand between a client and it.
+    void relayTo(int port);
     // Seconds the server waits before answering that path.
     void delay(const std::string& path, double seconds);
+    // Requests of a held path wait unanswered until release() (or the destructor), so a
+    // test can look at the state between sending and answering without racing the answer.
+    void hold(const std::string& path);
+    void release(const std::string& path);
+    // Waits until count(path, action) reaches `count` (held requests count); false when
+    // half a minute of real time passes first.
+    bool waitForRequests(int count, const std::string& path, const std::string& action = {});
 
     int port() const { return port_; }
     // "http://127.0.0.1:PORT" (or https).
@@ -84,6 +95,7 @@ class ScriptedServer {
     static int closedPort();
 
   private:
+    int countLocked(const std::string& path, const std::string& action) const;
     void start();
     void waitUntilListening();
     void answer(const httplib::Request& request, httplib::Response& response);
@@ -102,6 +114,8 @@ class ScriptedServer {
     std::map<std::string, int> inFlight_;
     std::map<std::string, int> maxInFlight_;
     std::vector<Request> requests_;
+    std::set<std::string> held_;
+    bool stopping_ = false;
 
     std::condition_variable gateChanged_;
     bool gateOpen_ = false;

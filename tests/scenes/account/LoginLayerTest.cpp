@@ -412,7 +412,11 @@ TEST_F(LoginPanelTest, AnOlderDigestIsAcceptedOnceAndReplaced) {
 TEST_F(LoginPanelTest, RegistrationWithAPendingQQIdBindsIt) {
     ServiceProcess service;
     ASSERT_TRUE(service.running());
-    EndpointsAt endpoints(service.port());
+    // In front of the service, so that the registration's answer can be held back while the
+    // panel is looked at in between.
+    ScriptedServer relay;
+    relay.relayTo(service.port());
+    EndpointsAt endpoints(relay.base());
     auto kit = std::make_unique<TestShareKit>();
     TestShareKit* script = kit.get();
     script->scriptAuthorize(ShareKitStateSuccess);
@@ -435,8 +439,13 @@ TEST_F(LoginPanelTest, RegistrationWithAPendingQQIdBindsIt) {
     ASSERT_TRUE(TypeInto(stage, "registered_account_textfield", "penguin"));
     ASSERT_TRUE(TypeInto(stage, "registered_password_textfield", "secret1"));
     ASSERT_TRUE(TypeInto(stage, "registered_passwordok_textfield", "secret1"));
+    relay.hold("/interface/user");
     ASSERT_TRUE(stage.tap("submit_button"));
+    ASSERT_TRUE(relay.waitForRequests(1, "/interface/user", "register"));
+    stage.frame();
+    EXPECT_TRUE(loadingShown(home));
     EXPECT_EQ(loadingText(home), "注册中,请稍等......");
+    relay.release("/interface/user");
     ASSERT_TRUE(stage.waitFor([&] { return GetSQLData()->isLoggedIn; }, 15));
     ASSERT_TRUE(settle(stage, home));
     EXPECT_TRUE(messageShown(stage, "恭喜您，注册成功，并且绑定QQ号"));

@@ -569,10 +569,12 @@ TEST(UserSceneChecks, APasswordChangeNeverAnsweredIsFoundOutFirst) {
         SCOPED_TRACE(c.applied);
         ScriptedServer server;
         const bool applied = c.applied;
-        server.handle("/interface/user", [applied](const httplib::Request& request,
-                                                   httplib::Response& response) {
+        ScriptedServer* held = &server;
+        server.handle("/interface/user", [applied, held](const httplib::Request& request,
+                                                         httplib::Response& response) {
             if (request.get_param_value("action") == "modifyPassword") {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                // Answered only after the client has given up on it.
+                held->waitAtGate();
                 response.set_content("1", "text/plain");
                 return;
             }
@@ -590,6 +592,11 @@ TEST(UserSceneChecks, APasswordChangeNeverAnsweredIsFoundOutFirst) {
         TypeInto(stage, "textfield_passwrod_new_edit", "newpass2");
         TypeInto(stage, "textfield_passwrod_oknew_edit", "newpass2");
         ASSERT_TRUE(stage.tap("ok_modify_password_button"));
+        // The short limit is the change's alone: the check that follows has the usual one,
+        // so that a slow machine cannot time it out as well.
+        ASSERT_TRUE(server.waitForRequests(1, "/interface/user", "modifyPassword"));
+        engine::HttpClient::instance().setTransferTimeout(
+            engine::HttpClient::kDefaultTransferTimeout);
         // While it is on its way the busy notice lies over the whole screen, fields included.
         auto* user = RunningLayer<UserScene>(stage);
         ASSERT_TRUE(user->getLoadingVeil()->isVisible());
@@ -601,8 +608,6 @@ TEST(UserSceneChecks, APasswordChangeNeverAnsweredIsFoundOutFirst) {
                   stage.find("modify_password_view")->getLocalZOrder());
         ASSERT_TRUE(waitForMessage(stage));
         EXPECT_FALSE(user->getLoadingVeil()->isVisible());
-        engine::HttpClient::instance().setTransferTimeout(
-            engine::HttpClient::kDefaultTransferTimeout);
         EXPECT_EQ(MessageText(stage), c.message);
         EXPECT_EQ(server.count("/interface/user", "login"), 1);
         EXPECT_EQ(GetSQLData()->password, applied ? "newpass2" : "secret1");

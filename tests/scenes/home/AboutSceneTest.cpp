@@ -87,6 +87,8 @@ TEST(AboutScene, AnswersToTheFeedback) {
         SCOPED_TRACE(c.body);
         ScriptedServer server;
         server.always("/add.do", c.body);
+        // Held, so that the loopback answer cannot be handled within the submitting frame.
+        server.hold("/add.do");
         SceneStage stage;
         EndpointsAt endpoints(server.base());
         GetSQLData()->mobile = "13900001111";
@@ -98,6 +100,10 @@ TEST(AboutScene, AnswersToTheFeedback) {
         // Straight to the button: the tap ends the edit, and what was typed is sent.
         ASSERT_TRUE(stage.tap("submit_button"));
         EXPECT_TRUE(about->getLoadingSprite()->isVisible());
+        ASSERT_TRUE(server.waitForRequests(1, "/add.do"));
+        stage.frame();
+        EXPECT_TRUE(about->getLoadingSprite()->isVisible());
+        server.release("/add.do");
         ASSERT_TRUE(stage.waitFor([&] { return !about->getLoadingSprite()->isVisible(); }, 10));
         stage.advance(0.1);
         EXPECT_EQ(MessageText(stage), c.message);

@@ -110,6 +110,9 @@ TEST(BookManageScene, SevenEditionsGiveTwoPagesWithTwoDots) {
                 "/pics/x1.png\",\"name\":\"\"},{\"img\":\"" + server.base() + "/pics/x2.png\"}]";
         server.always("/ovra/getEditions.html", list);
         server.always("/interface/user", "[]");
+        // Held until the loading sprite has been seen: a quick answer could else be handled
+        // within the first frame.
+        server.hold("/ovra/getEditions.html");
 
         SceneStage stage(window.width, window.height);
         EndpointsAt endpoints(server.base());
@@ -117,6 +120,7 @@ TEST(BookManageScene, SevenEditionsGiveTwoPagesWithTwoDots) {
         auto* scene = RunningLayer<BookManageScene>(stage);
         ASSERT_NE(scene, nullptr);
         EXPECT_TRUE(scene->getLoadingSprite()->isVisible());
+        server.release("/ovra/getEditions.html");
         ASSERT_TRUE(stage.waitFor([&] { return scene->isLaidOut(); }, 20));
 
         ASSERT_EQ(scene->records().size(), 7u);
@@ -233,9 +237,11 @@ TEST(BookManageScene, FailureNoticeAsksAgainOnceTheServiceIsBack) {
     server.always("/ovra/getEditions.html",
                   "[{\"img\":\"" + server.base() + "/pics/good.png\",\"name\":\"好\"}]");
     endpoints.emplace(server.base());
+    server.hold("/ovra/getEditions.html");
     ASSERT_TRUE(stage.tap("messagebox_ok_button"));
     EXPECT_FALSE(scene->getMessageBoxView()->isVisible());
     EXPECT_TRUE(scene->getLoadingSprite()->isVisible());
+    server.release("/ovra/getEditions.html");
     ASSERT_TRUE(stage.waitFor([&] { return scene->isLaidOut(); }, 20));
     EXPECT_EQ(scene->records().size(), 1u);
 }
