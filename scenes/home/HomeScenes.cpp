@@ -8,6 +8,7 @@
 #include "net/AdvertisingData.h"
 #include "net/ServiceEndpoints.h"
 #include "scenes/home/LoginScene.h"
+#include "scenes/home/TimeUpScene.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ void addHomeState(const char* state, void (*apply)(LoginScene&)) {
 void RegisterHomeScenes() {
     auto& registry = engine::SceneRegistry::instance();
     registry.add("LoginScene", [] { return LoginScene::createScene(); });
+    registry.add("TimeUpScene", [] { return TimeUpScene::createScene(); });
     addHomeState("settings", [](LoginScene& home) {
         // Opened as by the settings button, without waiting for the slide.
         home.setButtonEvent(nullptr, engine::TouchEventType::Ended);
