@@ -13,6 +13,7 @@
 #include "engine/io/HttpClient.h"
 #include "net/AdvertisingData.h"
 #include "net/LoadingScene.h"
+#include "scenes/SessionTime.h"
 #include "scenes/home/LoginScene.h"
 #include "scenes/profile/ProfileScene.h"
 #include "share/ShareSdk.h"
@@ -34,14 +35,16 @@ void ApplyDeviceChoice(const DeviceChoice& choice) {
     files.addSearchPath("public");
     // An imported book the child opened comes before the built-in resources.
     BookShelf::applyCurrent();
+    // The whole design, never stretched out of shape: a window of another shape gets bars.
     director.setDesignResolutionSize(choice.designWidth, choice.designHeight,
-                                     engine::ResolutionPolicy::ExactFit);
+                                     engine::ResolutionPolicy::Letterbox);
 }
 
 AppDelegate::AppDelegate(int windowWidth, int windowHeight)
     : windowWidth_(windowWidth), windowHeight_(windowHeight) {}
 
 AppDelegate::~AppDelegate() {
+    SessionTime::instance().stop();
     LoadingScene::SetShareTexts(nullptr);
     ReleaseLearningRecord();
     ReleaseGetSQLData();
@@ -98,6 +101,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     } else {
         director.runWithScene(loadingScene());
     }
+    // The day's time counts from here; a used-up day ends at the first break.
+    SessionTime::instance().start();
     return true;
 }
 

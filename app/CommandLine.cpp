@@ -28,7 +28,7 @@ bool parseSize(const std::string& text, int* w, int* h) {
 const char kUsage[] =
     "usage: veltaro [--window WxH] [--data-dir DIR] [--resources DIR]\n"
     "               [--offscreen DIR [--tour]] [--headless]\n"
-    "               [--renderer auto|hardware|software]\n"
+    "               [--renderer auto|hardware|software] [--fullscreen] [--mute]\n"
     "               [--service URL] [--service-url URL] [--feedback-url URL]\n"
     "               [--download-url URL] [--share-url URL] [--home-page-url URL]\n"
     "               [--allow-plain-http] [--help] [--version]\n";
@@ -46,6 +46,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         kVersion,
         kEndpoint,
         kPlainHttp,
+        kFullscreen,
+        kMute,
     };
     // The endpoint options are checked and applied by the network layer (ParseEndpointArgs);
     // here they are only known, so that every other option can be refused.
@@ -57,6 +59,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         {"tour", no_argument, nullptr, kTour},
         {"headless", no_argument, nullptr, kHeadless},
         {"renderer", required_argument, nullptr, kRenderer},
+        {"fullscreen", no_argument, nullptr, kFullscreen},
+        {"mute", no_argument, nullptr, kMute},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, kVersion},
         {"service", required_argument, nullptr, kEndpoint},
@@ -112,6 +116,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                     *error = "--renderer takes auto, hardware or software";
                     return std::nullopt;
                 }
+                break;
+            case kFullscreen:
+                line.fullscreen = true;
+                break;
+            case kMute:
+                line.mute = true;
                 break;
             case 'h':
                 line.help = true;

@@ -14,6 +14,8 @@ struct CommandLine {
     bool tour = false;              // with offscreenDir: open every registered scene once
     bool headless = false;          // no pixels at all (no SDL)
     std::string renderer = "auto";  // the window's renderer: auto, hardware or software
+    bool fullscreen = false;        // the whole screen (a kiosk); F11 switches back and forth
+    bool mute = false;              // no sound at all, whatever the program's own switches say
     bool help = false;              // print the usage and end
     bool version = false;           // print the version and end
     std::vector<std::string> rest;  // the endpoint options, in order, for the network layer

@@ -24,6 +24,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/Settings.h"
+#include "engine/io/SilentAudioPlayer.h"
 #include "net/ServiceEndpoints.h"
 #include "scenes/SceneCatalog.h"
 
@@ -82,6 +83,7 @@ std::unique_ptr<engine::Backend> makeBackend(const CommandLine& line) {
     auto mode = line.offscreenDir.empty() ? engine::SdlBackend::Mode::Window
                                           : engine::SdlBackend::Mode::Offscreen;
     auto backend = std::make_unique<engine::SdlBackend>(mode);
+    backend->setFullscreen(line.fullscreen);
     // Checked when the command line was read.
     backend->setRendererRequest(engine::RendererChoice::parseRequest(line.renderer)
                                     .value_or(engine::RendererChoice::Request::Auto));
@@ -98,9 +100,13 @@ int runProgram(const CommandLine& line) {
         }
         return 1;
     }
+    // Muted, nothing is played and nothing kept of what would have been.
+    if (line.mute) {
+        engine::setAudioPlayer(std::make_unique<engine::SilentAudioPlayer>());
+    }
     // Sound opens after the first frame is shown: finding an audio device can take a good
     // part of a second, and nothing plays before it.
-    if (line.offscreenDir.empty() && !line.headless) {
+    if (line.offscreenDir.empty() && !line.headless && !line.mute) {
         app.runFrames(1);
         engine::setAudioPlayer(engine::SdlAudioPlayer::create());
     }

@@ -17,6 +17,7 @@
 #include "scenes/home/GradeManageScene.h"
 #include "scenes/home/HomeScenes.h"
 #include "scenes/home/LoginScene.h"
+#include "scenes/home/TimeUpScene.h"
 #include "scenes/learn/LearnScenes.h"
 #include "scenes/learn/NewWordScene.h"
 #include "scenes/learn/UnitMap.h"
@@ -44,6 +45,7 @@ std::vector<NamedScreenTable> ScreenTables() {
         {"LoginLayer", &LoginLayer::loginPanelTable()},
         {"LoginScene", &LoginScene::screenTable()},
         {"AboutScene", &AboutScene::screenTable()},
+        {"TimeUpScene", &TimeUpScene::screenTable()},
         {"BookManageScene", &BookManageScene::screenTable()},
         {"GradeManageScene", &GradeManageScene::screenTable()},
         {"UserScene", &UserScene::screenTable()},

@@ -1,5 +1,8 @@
 #include "engine/core/Director.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Backend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -42,8 +45,9 @@ void Director::setBackend(std::unique_ptr<Backend> backend) {
     backend_ = std::move(backend);
 }
 
-void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     designSize_ = Size(width, height);
+    policy_ = policy;
     needsRedraw_ = true;
 }
 
@@ -51,18 +55,48 @@ Size Director::getFrameSize() const {
     return backend_ ? backend_->frameSize() : designSize_;
 }
 
+Rect Director::getViewport() const {
+    const Size frame = getFrameSize();
+    if (policy_ != ResolutionPolicy::Letterbox || designSize_.width <= 0 ||
+        designSize_.height <= 0 || frame.width <= 0 || frame.height <= 0) {
+        return Rect(0, 0, frame.width, frame.height);
+    }
+    const float scale =
+        std::min(frame.width / designSize_.width, frame.height / designSize_.height);
+    const float width = designSize_.width * scale;
+    const float height = designSize_.height * scale;
+    // Whole pixels, so the bars and the picture meet on a pixel edge.
+    const float left = std::floor((frame.width - width) * 0.5f);
+    const float top = std::floor((frame.height - height) * 0.5f);
+    return Rect(left, top, width, height);
+}
+
 Vec2 Director::getWindowScale() const {
-    Size frame = getFrameSize();
     if (designSize_.width <= 0 || designSize_.height <= 0) {
         return {1, 1};
     }
-    return {frame.width / designSize_.width, frame.height / designSize_.height};
+    const Rect viewport = getViewport();
+    return {viewport.size.width / designSize_.width, viewport.size.height / designSize_.height};
 }
 
 Vec2 Director::convertFromWindow(float x, float y) const {
-    Vec2 scale = getWindowScale();
-    Size frame = getFrameSize();
-    return {x / scale.x, (frame.height - y) / scale.y};
+    const Vec2 scale = getWindowScale();
+    const Rect viewport = getViewport();
+    if (scale.x <= 0 || scale.y <= 0) {
+        return {x, y};
+    }
+    return {(x - viewport.minX()) / scale.x, (viewport.maxY() - y) / scale.y};
+}
+
+Vec2 Director::convertToWindow(Vec2 design) const {
+    const Vec2 scale = getWindowScale();
+    const Rect viewport = getViewport();
+    return {viewport.minX() + design.x * scale.x, viewport.maxY() - design.y * scale.y};
+}
+
+void Director::setLetterboxColor(Color4B color) {
+    letterboxColor_ = color;
+    needsRedraw_ = true;
 }
 
 void Director::setClearColor(Color4F color) {
@@ -242,6 +276,8 @@ void Director::reset() {
     }
     backend_.reset();
     designSize_ = Size(2048, 1536);
+    policy_ = ResolutionPolicy::ExactFit;
+    letterboxColor_ = kDefaultLetterboxColor;
     contentScaleFactor_ = 1;
     animationInterval_ = 1.0 / 60;
     animating_ = true;

@@ -17,6 +17,9 @@ class Scene;
 enum class ResolutionPolicy {
     // The whole design area is stretched to the window, aspect ratio not kept.
     ExactFit,
+    // The whole design area at the largest size that keeps its aspect ratio, centred;
+    // where the window's shape differs, bars fill the rest.
+    Letterbox,
 };
 
 // One per process: the design resolution, the scene stack and the frame loop. Changes of
@@ -24,6 +27,10 @@ enum class ResolutionPolicy {
 // replaces its own scene finishes safely.
 class Director {
   public:
+    // A quiet slate blue: calm beside the program's bright screens, and plainly not part
+    // of them.
+    static constexpr Color4B kDefaultLetterboxColor{58, 78, 96, 255};
+
     static Director& instance();
     // False before the first instance() and after the process-wide one is destroyed.
     static bool exists();
@@ -37,11 +44,21 @@ class Director {
     Size getDesignResolutionSize() const { return designSize_; }
     Size getVisibleSize() const { return designSize_; }
     Vec2 getVisibleOrigin() const { return {0, 0}; }
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
     Size getFrameSize() const;
-    // A window pixel (origin top left, y down) to design coordinates.
+    // Where the design area lies in the window: pixels, origin top left, y down (the whole
+    // frame with the exact fit).
+    Rect getViewport() const;
+    // A window pixel (origin top left, y down) to design coordinates; through the bars a
+    // point lands outside the design area.
     Vec2 convertFromWindow(float x, float y) const;
-    // The design-to-window scale of the exact fit.
+    // A design point to a window pixel (origin top left, y down).
+    Vec2 convertToWindow(Vec2 design) const;
+    // Window pixels per design unit on each axis (the same on both with the letterbox).
     Vec2 getWindowScale() const;
+    // The colour of the letterbox's bars.
+    void setLetterboxColor(Color4B color);
+    Color4B getLetterboxColor() const { return letterboxColor_; }
     void setContentScaleFactor(float factor) { contentScaleFactor_ = factor; }
     float getContentScaleFactor() const { return contentScaleFactor_; }
     void setClearColor(Color4F color);
@@ -111,6 +128,8 @@ class Director {
 
     std::unique_ptr<Backend> backend_;
     Size designSize_{2048, 1536};
+    ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
+    Color4B letterboxColor_ = kDefaultLetterboxColor;
     float contentScaleFactor_ = 1;
     Color4F clearColor_{0, 0, 0, 1};
     std::vector<std::shared_ptr<Scene>> stack_;

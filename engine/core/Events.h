@@ -22,6 +22,18 @@ namespace KeyCode {
 constexpr int Back = 6;
 constexpr int Enter = 35;
 constexpr int Backspace = 7;
+// The keys that type a character (a letter in lower case, a digit, '-', '\'', '.') are
+// kCharacter + the character.
+constexpr int kCharacter = 0x10000;
+constexpr int character(char c) {
+    return kCharacter + static_cast<unsigned char>(c);
+}
+// The character a key types; 0 for other keys.
+constexpr char characterOf(int keyCode) {
+    return keyCode > kCharacter && keyCode < kCharacter + 128
+               ? static_cast<char>(keyCode - kCharacter)
+               : '\0';
+}
 }  // namespace KeyCode
 
 // Touch events handled one touch at a time. A listener that returns true from onTouchBegan

@@ -15,6 +15,7 @@
 #include "engine/gfx/Sprite.h"
 #include "engine/io/AudioPlayer.h"
 #include "scenes/SceneHolding.h"
+#include "scenes/SessionTime.h"
 #include "scenes/games/CDsLayer.h"
 #include "scenes/games/GameArt.h"
 #include "scenes/games/GameFlow.h"
@@ -349,6 +350,8 @@ void DadsGameScene::DsUpAndDown(float /*dt*/) {
     if (!dsLayer_->molesDown || timeLeft <= 0 || dsLayer_->paused) {
         return;
     }
+    // Between two words: a used-up day ends here.
+    SessionTime::instance().atBreak();
     ++wordIndex;
     if (showPlayableWord()) {
         unschedule(kLoopKey);

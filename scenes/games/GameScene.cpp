@@ -18,6 +18,7 @@
 #include "engine/io/AudioPlayer.h"
 #include "engine/ui/ToggleButton.h"
 #include "scenes/SceneHolding.h"
+#include "scenes/SessionTime.h"
 #include "scenes/games/CBallonLayer.h"
 #include "scenes/games/GameArt.h"
 #include "scenes/games/GameFlow.h"
@@ -374,6 +375,8 @@ void GameScene::GamePlaying(float /*dt*/) {
         }
         return;
     }
+    // Between two rounds: a used-up day ends here.
+    SessionTime::instance().atBreak();
     --round;
     if (round < 0) {
         ShowGameEnd();

@@ -11,6 +11,7 @@
 #include "scenes/home/LoginScene.h"
 #include "scenes/learn/DueBadge.h"
 #include "scenes/learn/LearnScenes.h"
+#include "scenes/home/TimeUpScene.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void addHomeState(const char* state, void (*apply)(LoginScene&)) {
 void RegisterHomeScenes() {
     auto& registry = engine::SceneRegistry::instance();
     registry.add("LoginScene", [] { return LoginScene::createScene(); });
+    registry.add("TimeUpScene", [] { return TimeUpScene::createScene(); });
     addHomeState("settings", [](LoginScene& home) {
         // Opened as by the settings button, without waiting for the slide.
         home.setButtonEvent(nullptr, engine::TouchEventType::Ended);

@@ -59,6 +59,13 @@ bool FingerDrag::follow(engine::Widget* sender, engine::TouchEventType type,
     return false;
 }
 
+void FingerDrag::rest(const SSelectKaButtonData& record) {
+    forget(record.button);
+    SSelectKaButtonData entry = record;
+    entry.lastMove = NowMs();
+    dragged_.push_back(entry);
+}
+
 void FingerDrag::forget(const engine::Widget* piece) {
     std::erase_if(dragged_, [piece](const SSelectKaButtonData& e) { return e.button == piece; });
 }

@@ -20,6 +20,9 @@ class FingerDrag {
 
     // The pieces moved and not yet home, with their last move.
     const std::vector<SSelectKaButtonData>& dragged() const { return dragged_; }
+    // A piece moved without the finger (typed onto a slot) rests and goes home like a
+    // dropped one.
+    void rest(const SSelectKaButtonData& record);
     // Takes a piece out of the returning list (it stays where it lies).
     void forget(const engine::Widget* piece);
     // Forgets every moved piece and the one under the finger.

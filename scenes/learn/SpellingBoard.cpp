@@ -1,7 +1,11 @@
 #include "scenes/learn/SpellingBoard.h"
 
 #include <algorithm>
+#include <cctype>
 
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Events.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
 
@@ -17,6 +21,14 @@ std::string bySize(const char* stem, const std::string& text) {
 
 void setTextures(engine::Button* button, const std::string& file) {
     button->loadTextures(file, file, file);
+}
+
+std::string lower(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
 }
 
 engine::Vec2 positionOver(const engine::Node& target, const engine::Node& mover) {
@@ -81,6 +93,12 @@ void SpellingBoard::build(engine::Node& parent, const std::vector<SSelect>& tile
         slot.homePosition = slot.button->getPosition();
         left = slotX + width * 0.5f + layout.slotGap;
     }
+
+    engine::KeyboardListener keys;
+    keys.onKeyPressed = [this](int keyCode) { KeyPressed(keyCode); };
+    keyTarget_ = &parent;
+    keyListener_ =
+        engine::Director::instance().getEventDispatcher().addKeyboardListener(&parent, keys);
 }
 
 namespace {
@@ -147,6 +165,13 @@ void SpellingBoard::placeCards(const Layout& layout) {
 }
 
 void SpellingBoard::clear() {
+    if (keyListener_ != 0 && engine::Director::exists()) {
+        engine::Director::instance().getEventDispatcher().removeListener(keyListener_);
+    }
+    keyListener_ = 0;
+    keyTarget_ = nullptr;
+    typed_.clear();
+    placed_.clear();
     for (auto* list : {&cards_, &slots_}) {
         for (SSelectKaButtonData& record : *list) {
             if (record.button) {
@@ -166,7 +191,6 @@ void SpellingBoard::CardEvent(engine::Widget* sender, engine::TouchEventType typ
 }
 
 void SpellingBoard::drop(engine::Button* card) {
-    const std::string text = card->getTitleText();
     const engine::Size size = card->getContentSize();
     // The card's hit area, as the exercise has always judged it: its own size, shifted right
     // by half of it.
@@ -178,6 +202,12 @@ void SpellingBoard::drop(engine::Button* card) {
     if (slot == slots_.end()) {
         return;  // cards dropped elsewhere stay where they were let go
     }
+    judge(card, *slot);
+}
+
+void SpellingBoard::judge(engine::Button* card, SSelectKaButtonData& slotRecord) {
+    const std::string text = card->getTitleText();
+    SSelectKaButtonData* slot = &slotRecord;
     setTextures(card, bySize("select_false_", text));
     const bool right = !slot->filled && slot->text.find(text) != std::string::npos &&
                        slot->text.size() == text.size();
@@ -186,6 +216,7 @@ void SpellingBoard::drop(engine::Button* card) {
         card->setEnabled(false);
         drag_.forget(card);
         setTextures(card, bySize("select_true_", text));
+        placed_.push_back(card);
     }
     card->setPosition(positionOver(*slot->button, *card));
     const CardHandler& handler = right ? onRightCard_ : onWrongCard_;
@@ -231,4 +262,130 @@ void SpellingBoard::showAnswer() {
     for (const SSelectKaButtonData& card : cards_) {
         card.button->setEnabled(false);
     }
+}
+
+// --- the keyboard -------------------------------------------------------------------------
+
+bool SpellingBoard::onScreen() const {
+    for (const engine::Node* node = keyTarget_; node; node = node->getParent()) {
+        if (!node->isVisible()) {
+            return false;
+        }
+    }
+    return keyTarget_ != nullptr && !isSolved();
+}
+
+bool SpellingBoard::KeyPressed(int keyCode) {
+    if (!onScreen()) {
+        return false;
+    }
+    if (keyCode == engine::KeyCode::Backspace) {
+        if (!typed_.empty()) {
+            typed_.clear();
+            return true;
+        }
+        return takeBackLast();
+    }
+    const char c = engine::KeyCode::characterOf(keyCode);
+    return c != '\0' && typeCharacter(c);
+}
+
+bool SpellingBoard::typeCharacter(char c) {
+    auto slot = std::find_if(slots_.begin(), slots_.end(),
+                             [](const SSelectKaButtonData& s) { return !s.filled && s.button; });
+    if (slot == slots_.end()) {
+        typed_.clear();
+        return false;
+    }
+    // Free cards are those not on their slot yet (a wrongly placed one is still free). The
+    // right card for this slot goes first among cards of the same letters.
+    auto freeCard = [this, &slot](const std::string& text) -> SSelectKaButtonData* {
+        SSelectKaButtonData* found = nullptr;
+        for (SSelectKaButtonData& card : cards_) {
+            if (!card.button || !card.button->isEnabled() || !card.button->isVisible() ||
+                lower(card.text) != text) {
+                continue;
+            }
+            if (card.order == slot->order) {
+                return &card;
+            }
+            if (!found) {
+                found = &card;
+            }
+        }
+        return found;
+    };
+    auto startsSomeCard = [this](const std::string& typed) {
+        return std::any_of(cards_.begin(), cards_.end(), [&typed](const SSelectKaButtonData& c) {
+            return c.button && c.button->isEnabled() && c.button->isVisible() &&
+                   c.text.size() > typed.size() &&
+                   lower(c.text).compare(0, typed.size(), typed) == 0;
+        });
+    };
+    const std::string wanted = lower(slot->text);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        typed_ += c;
+        SSelectKaButtonData* card = nullptr;
+        if (typed_ == wanted) {
+            card = freeCard(typed_);
+        }
+        // On the way to the slot's own two letters, a one-letter card of the first does not
+        // get in between.
+        const bool towardsWanted = wanted.size() > typed_.size() &&
+                                   wanted.compare(0, typed_.size(), typed_) == 0 &&
+                                   freeCard(wanted) != nullptr;
+        if (!card && towardsWanted) {
+            return true;
+        }
+        if (!card) {
+            card = freeCard(typed_);
+        }
+        if (card) {
+            typed_.clear();
+            const SSelectKaButtonData typedCard = *card;
+            judge(typedCard.button, *slot);
+            // The handlers may have moved on to another word and taken the cards away.
+            auto still = std::find_if(
+                cards_.begin(), cards_.end(),
+                [&](const SSelectKaButtonData& k) { return k.button == typedCard.button; });
+            if (still != cards_.end() && still->button->isEnabled()) {
+                drag_.rest(*still);  // a wrong card goes home after its moment, as if dropped
+            }
+            return true;
+        }
+        if (startsSomeCard(typed_)) {
+            return true;  // the first letter of a two-letter card: the next one decides
+        }
+        // What was typed before names no card with this letter: start again from it.
+        const bool fresh = typed_.size() == 1;
+        typed_.clear();
+        if (fresh) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool SpellingBoard::takeBackLast() {
+    while (!placed_.empty()) {
+        engine::Button* card = placed_.back();
+        placed_.pop_back();
+        auto record =
+            std::find_if(cards_.begin(), cards_.end(),
+                         [card](const SSelectKaButtonData& c) { return c.button == card; });
+        if (record == cards_.end()) {
+            continue;
+        }
+        for (SSelectKaButtonData& slot : slots_) {
+            if (slot.filled && slot.order == record->order && slot.text == record->text) {
+                slot.filled = false;
+                break;
+            }
+        }
+        setTextures(card, bySize("select_", record->text));
+        card->setEnabled(true);
+        card->setPosition(record->homePosition);
+        return true;
+    }
+    return false;
 }

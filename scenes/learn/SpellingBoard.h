@@ -55,6 +55,11 @@ class SpellingBoard {
 
     // Follows the finger; on release, judges the card against the first slot it covers.
     void CardEvent(engine::Widget* sender, engine::TouchEventType type);
+    // A keyboard for the same exercise: a typed character places the free card it names
+    // (a two-letter card takes both letters in turn) on the next empty slot, judged as a
+    // drop there; Backspace takes the last card placed rightly back home. True when the key
+    // was used. The board hears the keys itself while its cards are on screen.
+    bool KeyPressed(int keyCode);
     // Cards resting off home for more than a second get their own picture back, are enabled
     // again and go home.
     void returnResting(std::uint32_t nowMs);
@@ -75,10 +80,20 @@ class SpellingBoard {
     void drop(engine::Button* card);
     // The cards in rows centred on the slots' centre, from the first row downwards.
     void placeCards(const Layout& layout);
+    void judge(engine::Button* card, SSelectKaButtonData& slot);
+    bool typeCharacter(char c);
+    bool takeBackLast();
+    bool onScreen() const;
 
     std::vector<SSelectKaButtonData> cards_;
     std::vector<SSelectKaButtonData> slots_;
     FingerDrag drag_;
     CardHandler onRightCard_;
     CardHandler onWrongCard_;
+    // The keyboard: the listener while cards are built, the letters typed towards a
+    // two-letter card, and the cards placed rightly, last one last.
+    engine::Node* keyTarget_ = nullptr;
+    unsigned keyListener_ = 0;
+    std::string typed_;
+    std::vector<engine::Button*> placed_;
 };

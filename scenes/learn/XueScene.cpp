@@ -27,6 +27,7 @@
 #include "net/ServiceRequest.h"
 #include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
+#include "scenes/SessionTime.h"
 #include "scenes/games/DadsGameScene.h"
 #include "scenes/games/GameScene.h"
 #include "scenes/learn/CheckPointScene.h"
@@ -602,8 +603,10 @@ void XueScene::ChangeXueScene(float /*dt*/) {
         default:
             break;
     }
-    // The spelling is done: the next word, or the end of the list.
+    // The spelling is done: the next word, or the end of the list. The end of a word is
+    // a break: a used-up day ends here.
     GetStudyEvents().wordStudied(studyUnit(), data_->getWordData(data_->currentWordIndex).word);
+    SessionTime::instance().atBreak();
     const int volume = data_->isUpBook ? 1 : 0;
     const bool keepsBookmark = !reviewing_ && newWordBookFlag_ == 0;
     if (data_->XueWordNext()) {

@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "scenes/ClickOnRelease.h"
+#include "scenes/SessionTime.h"
 #include "scenes/test/TestHearingCheckPointScene.h"
 
 namespace {
@@ -158,6 +159,8 @@ const TestQuestion* TestHearingScene::currentQuestion() const {
 }
 
 void TestHearingScene::StartAnswer() {
+    // Between two questions: a used-up day ends here.
+    SessionTime::instance().atBreak();
     unschedule(kChangeKey);
     answered_ = false;
     nextPending_ = false;
@@ -290,6 +293,7 @@ void TestHearingScene::SoundButtonEvent(Widget* /*sender*/, TouchEventType type)
 }
 
 void TestHearingScene::FinishAnswer() {
+    SessionTime::instance().atBreak();
     unschedule(kChangeKey);
     remaining_ = -1;
     answered_ = false;

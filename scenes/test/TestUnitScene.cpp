@@ -18,6 +18,7 @@
 #include "net/ServiceMessages.h"
 #include "net/ServiceRequest.h"
 #include "scenes/ClickOnRelease.h"
+#include "scenes/SessionTime.h"
 #include "scenes/learn/FingerDrag.h"
 #include "scenes/learn/NewWordScene.h"
 #include "scenes/test/TestHomeScene.h"
@@ -188,6 +189,8 @@ void TestUnitScene::InitData() {
 }
 
 void TestUnitScene::StartAnswer() {
+    // Between two words: a used-up day ends here, and the word waits under the notice.
+    SessionTime::instance().atBreak();
     unschedule(kChangeKey);
     answered_ = false;
     nextPending_ = false;
@@ -340,6 +343,7 @@ void TestUnitScene::nextOrFinish() {
 }
 
 void TestUnitScene::FinishAnswer() {
+    SessionTime::instance().atBreak();
     unschedule(kChangeKey);
     remaining_ = -1;
     answered_ = false;

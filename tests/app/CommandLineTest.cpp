@@ -60,3 +60,17 @@ TEST(CommandLineTest, EveryOptionIsKnownOrRefused) {
 }
 
 }  // namespace
+
+TEST(CommandLineTest, KioskOptionsAreOffUnlessGiven) {
+    std::string error;
+    auto line = ParseCommandLine({}, &error);
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(line->fullscreen);
+    EXPECT_FALSE(line->mute);
+    line = ParseCommandLine({"--fullscreen", "--mute"}, &error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_TRUE(line->fullscreen);
+    EXPECT_TRUE(line->mute);
+    EXPECT_NE(std::string(kUsage).find("--fullscreen"), std::string::npos);
+    EXPECT_FALSE(ParseCommandLine({"--mute=yes"}, &error));
+}

@@ -32,7 +32,8 @@ void startImageDecoders() {
     (void)started;
 }
 
-int backKeyCode(SDL_Keycode key) {
+// The engine's code of a key the program listens to; -1 for the others.
+int keyCodeOf(SDL_Keycode key) {
     switch (key) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:
@@ -42,9 +43,17 @@ int backKeyCode(SDL_Keycode key) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return KeyCode::Enter;
+        case SDLK_MINUS:
+        case SDLK_QUOTE:
+        case SDLK_PERIOD:
+            return KeyCode::character(static_cast<char>(key));
         default:
-            return -1;
+            break;
     }
+    if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9)) {
+        return KeyCode::character(static_cast<char>(key));
+    }
+    return -1;
 }
 
 }  // namespace
@@ -158,14 +167,15 @@ bool SdlBackend::openWindow(int width, int height) {
     subsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     // An OpenGL renderer needs an OpenGL window; made as one from the start, SDL need not
     // destroy and re-create it.
-    Uint32 flags =
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (hardware ? SDL_WINDOW_OPENGL : 0);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (hardware ? SDL_WINDOW_OPENGL : 0) |
+                   (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    width, height, flags));
     if (!window_ && hardware) {
         window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED,
                                        SDL_WINDOWPOS_CENTERED, width, height,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                       flags & ~static_cast<Uint32>(SDL_WINDOW_OPENGL)));
     }
     if (!window_) {
         log("sdl: cannot open a %dx%d window: %s", width, height, SDL_GetError());
@@ -193,6 +203,21 @@ bool SdlBackend::openWindow(int width, int height) {
     // The input method stays off until an edit box takes the focus.
     SDL_StopTextInput();
     return true;
+}
+
+void SdlBackend::setFullscreen(bool on) {
+    if (!window_) {
+        fullscreen_ = on;
+        return;
+    }
+    if (SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("sdl: cannot %s full screen: %s", on ? "go" : "leave", SDL_GetError());
+        return;
+    }
+    fullscreen_ = on;
+    // The size-changed event follows; the frame is measured now so the next frame fits.
+    updateFrameSize();
+    redrawEverything();
 }
 
 void SdlBackend::setTitle(const std::string& title) {
@@ -286,7 +311,15 @@ void SdlBackend::handleWindowEvent(const SDL_WindowEvent& event, Director& direc
 }
 
 void SdlBackend::handleKey(const SDL_KeyboardEvent& event, Director& director) {
-    int code = backKeyCode(event.keysym.sym);
+    // The window's own key: the scenes never hear it.
+    if (event.keysym.sym == SDLK_F11) {
+        if (event.type == SDL_KEYDOWN && !event.repeat) {
+            toggleFullscreen();
+            director.setNeedsRedraw();
+        }
+        return;
+    }
+    int code = keyCodeOf(event.keysym.sym);
     if (code < 0) {
         return;
     }
@@ -402,8 +435,9 @@ void SdlBackend::pollEvents(Director& director) {
 void SdlBackend::startTextInput(const Rect& designRect) {
     Director& director = Director::instance();
     Vec2 scale = director.getWindowScale();
-    float left = designRect.minX() * scale.x;
-    float top = frame_.height - designRect.maxY() * scale.y;
+    const Vec2 topLeft = director.convertToWindow({designRect.minX(), designRect.maxY()});
+    float left = topLeft.x;
+    float top = topLeft.y;
     // The rectangle is in window points; the frame may be in finer pixels.
     Vec2 pixelsPerPoint = toPixels(1, 1);
     float px = pixelsPerPoint.x > 0 ? pixelsPerPoint.x : 1;
@@ -592,7 +626,9 @@ Renderer* SdlBackend::beginFrame(Color4F clearColor) {
     if (!frameRenderer_) {
         return nullptr;
     }
-    frameRenderer_->begin(Director::instance().getDesignResolutionSize(), frame_, clearColor);
+    const Director& director = Director::instance();
+    frameRenderer_->begin(director.getDesignResolutionSize(), frame_, director.getViewport(),
+                          clearColor, director.getLetterboxColor());
     return frameRenderer_.get();
 }
 

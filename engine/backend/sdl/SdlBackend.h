@@ -19,7 +19,9 @@ namespace engine {
 // SDL2 as the platform: a resizable window drawn by an accelerated renderer where a GPU
 // runs OpenGL and by SDL's software renderer elsewhere (see RendererChoice), or, offscreen,
 // a software renderer drawing into a memory surface with no display at all. The design area is
-// stretched over the whole window; resizing only changes that stretch.
+// laid into the window as the director's resolution policy says (stretched, or letterboxed
+// with bars of the director's colour); resizing only changes that fit. F11 switches the
+// window between full screen and a window.
 //
 // Offscreen, the clock is virtual (every frame lasts exactly one interval, nothing
 // sleeps) so a tour of scenes runs as fast as it draws, and saveScreenshot() writes what
@@ -42,6 +44,11 @@ class SdlBackend : public Backend {
     bool isOffscreen() const { return mode_ == Mode::Offscreen; }
 
     bool open(const std::string& title, int width, int height) override;
+    // Full screen on the desktop's own resolution (a kiosk), or a window. Asked before
+    // open(), the window opens that way. Offscreen only the wish is kept.
+    void setFullscreen(bool on);
+    void toggleFullscreen() { setFullscreen(!fullscreen_); }
+    bool isFullscreen() const { return fullscreen_; }
     void setTitle(const std::string& title) override;
     const std::string& title() const { return title_; }
     Size frameSize() const override { return frame_; }
@@ -118,6 +125,7 @@ class SdlBackend : public Backend {
     Uint32 subsystems_ = 0;
     bool imageReady_ = false;
     bool decodeAtWindowScale_ = true;
+    bool fullscreen_ = false;
     std::string title_;
     Size frame_;
     SdlWindowPtr window_;

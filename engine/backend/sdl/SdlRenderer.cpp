@@ -152,23 +152,46 @@ void SdlRenderer::setPartialRedraw(bool on) {
 }
 
 void SdlRenderer::begin(Size design, Size output, Color4F clearColor) {
-    float sx = design.width > 0 ? output.width / design.width : 1;
-    float sy = design.height > 0 ? output.height / design.height : 1;
-    // x' = sx·x, y' = H − sy·y: y up in design space, y down in the window.
-    designToWindow_ = {sx, 0, 0, -sy, 0, output.height};
+    begin(design, output, Rect(0, 0, output.width, output.height), clearColor,
+          {toByte(clearColor.r), toByte(clearColor.g), toByte(clearColor.b), toByte(clearColor.a)});
+}
+
+void SdlRenderer::begin(Size design, Size output, const Rect& viewport, Color4F clearColor,
+                        Color4B bars) {
+    float sx = design.width > 0 ? viewport.size.width / design.width : 1;
+    float sy = design.height > 0 ? viewport.size.height / design.height : 1;
+    // x' = left + sx·x, y' = bottom − sy·y: y up in design space, y down in the window.
+    designToWindow_ = {sx, 0, 0, -sy, viewport.minX(), viewport.maxY()};
     full_ = {0, 0, static_cast<int>(output.width), static_cast<int>(output.height)};
+    content_ = intersect(
+        roundedRect(viewport.minX(), viewport.minY(), viewport.maxX(), viewport.maxY()), full_);
     clips_.clear();
     commands_.clear();
     drawn_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     clear_ = {toByte(clearColor.r), toByte(clearColor.g), toByte(clearColor.b),
               toByte(clearColor.a)};
+    bars_ = bars;
     if (partial_) {
         return;  // cleared in end(), where something changed
     }
-    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
-    SDL_RenderClear(renderer_);
+    clearArea(full_, clear_, bars_, content_);
+    applyClip();
     drawn_.push_back(full_);
+}
+
+void SdlRenderer::clearArea(const SDL_Rect& area, Color4B clear, Color4B bars,
+                            const SDL_Rect& content) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    const SDL_Rect inside = intersect(area, content);
+    if (!sameRect(inside, area)) {
+        SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, bars.a);
+        SDL_RenderFillRect(renderer_, &area);
+    }
+    if (!isEmpty(inside)) {
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderFillRect(renderer_, &inside);
+    }
 }
 
 void SdlRenderer::changedAreas(std::vector<SDL_Rect>& areas) const {
@@ -232,7 +255,9 @@ const std::vector<SDL_Rect>& SdlRenderer::end() {
     if (!partial_) {
         return drawn_;
     }
-    bool everything = invalidated_ || !sameColor(clear_, lastClear_) || !sameRect(full_, lastFull_);
+    bool everything = invalidated_ || !sameColor(clear_, lastClear_) ||
+                      !sameColor(bars_, lastBars_) || !sameRect(full_, lastFull_) ||
+                      !sameRect(content_, lastContent_);
     // Filled in place: the list keeps its storage from frame to frame.
     if (everything) {
         drawn_.assign(1, full_);
@@ -241,9 +266,7 @@ const std::vector<SDL_Rect>& SdlRenderer::end() {
     }
     for (const SDL_Rect& area : drawn_) {
         SDL_RenderSetClipRect(renderer_, &area);
-        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRect(renderer_, &area);
+        clearArea(area, clear_, bars_, content_);
         SDL_Rect current = area;
         for (const Command& command : commands_) {
             if (!overlaps(command.bounds, area)) {
@@ -264,7 +287,9 @@ const std::vector<SDL_Rect>& SdlRenderer::end() {
     dropUnusedScaledCopies();
     invalidated_ = false;
     lastClear_ = clear_;
+    lastBars_ = bars_;
     lastFull_ = full_;
+    lastContent_ = content_;
     previous_.swap(commands_);
     commands_.clear();
     return drawn_;
@@ -275,8 +300,7 @@ void SdlRenderer::redrawWhole() {
         return;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, lastClear_.r, lastClear_.g, lastClear_.b, lastClear_.a);
-    SDL_RenderClear(renderer_);
+    clearArea(lastFull_, lastClear_, lastBars_, lastContent_);
     for (const Command& command : previous_) {
         SDL_RenderSetClipRect(renderer_, &command.clip);
         run(command);
@@ -561,7 +585,12 @@ void SdlRenderer::applyClip() {
         return;  // recorded with each command
     }
     if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        // Nothing reaches the bars; without a letterbox the content is the whole target.
+        if (sameRect(content_, full_) || isEmpty(content_)) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+        } else {
+            SDL_RenderSetClipRect(renderer_, &content_);
+        }
         return;
     }
     // An empty clip is never handed to SDL (some renderers take it as "no clip"): drawing

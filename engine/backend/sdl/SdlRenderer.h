@@ -14,7 +14,7 @@ namespace engine {
 
 class SdlTexture;
 
-// Draws the frame through an SDL renderer. Design space (y up, exact fit) is mapped to
+// Draws the frame through an SDL renderer. Design space (y up) is mapped to
 // window pixels (y down) here, so nodes never see the window size. Quads that stay
 // axis-aligned go through SDL's blitters, everything else through triangle geometry.
 //
@@ -36,6 +36,9 @@ class SdlRenderer : public Renderer {
     // Starts a frame: design size stretched over `output` pixels, the target cleared (with
     // partial redraws: where something changed).
     void begin(Size design, Size output, Color4F clearColor);
+    // The same with the design area drawn into `viewport` (window pixels, origin top left)
+    // and the rest of the target filled with `bars`; nothing is drawn outside the viewport.
+    void begin(Size design, Size output, const Rect& viewport, Color4F clearColor, Color4B bars);
     // Ends the frame: with partial redraws, draws what changed. Returns the window
     // rectangles drawn (the whole target when redrawing everything; none when nothing
     // changed).
@@ -94,7 +97,10 @@ class SdlRenderer : public Renderer {
 
     void applyClip();
     // The part of the target that drawing may still touch.
-    const SDL_Rect& activeArea() const { return clips_.empty() ? full_ : clips_.back(); }
+    const SDL_Rect& activeArea() const { return clips_.empty() ? content_ : clips_.back(); }
+    // Clears `area` (window pixels) as the frame's background: the bars' colour outside the
+    // design area, the clear colour inside it.
+    void clearArea(const SDL_Rect& area, Color4B clear, Color4B bars, const SDL_Rect& content);
     bool touchesActiveArea(float x0, float y0, float x1, float y1) const;
     // Draws now, or records for end().
     void submit(Command command, float x0, float y0, float x1, float y1);
@@ -108,6 +114,9 @@ class SdlRenderer : public Renderer {
     SDL_Renderer* renderer_;
     AffineTransform designToWindow_;
     SDL_Rect full_{0, 0, 0, 0};
+    // Where the design area lies; all of full_ without a letterbox.
+    SDL_Rect content_{0, 0, 0, 0};
+    Color4B bars_;
     std::vector<SDL_Rect> clips_;
 
     bool partial_ = false;
@@ -115,6 +124,8 @@ class SdlRenderer : public Renderer {
     Color4B clear_;
     Color4B lastClear_;
     SDL_Rect lastFull_{0, 0, 0, 0};
+    SDL_Rect lastContent_{0, 0, 0, 0};
+    Color4B lastBars_;
     std::vector<Command> commands_;
     std::vector<Command> previous_;
     std::vector<SDL_Rect> drawn_;

@@ -152,7 +152,7 @@ TEST_F(SdlBackendEventsTest, KeysBecomeKeyCodes) {
     pushKey(SDL_KEYDOWN, SDLK_BACKSPACE, true);  // held: deletes on
     pushKey(SDL_KEYUP, SDLK_RETURN);
     pushKey(SDL_KEYUP, SDLK_KP_ENTER);
-    pushKey(SDL_KEYUP, SDLK_a);  // no key code of its own
+    pushKey(SDL_KEYUP, SDLK_F5);  // no key code of its own
     poll();
     EXPECT_EQ(recorder_.keys, (std::vector<std::string>{"down 6", "up 6", "up 6", "down 7",
                                                         "down 7", "up 35", "up 35"}));
