@@ -99,6 +99,9 @@ bool AboutScene::init() {
         box->setDelegate(this);
         inputBox_ = box.get();
         opinionView_->addChild(box, opinionText_->getLocalZOrder() + 1);
+        // The box draws the text, typed or taken over: one drawing of it, in lines that
+        // wrap and scroll, so it never moves when an edit ends or a message comes and goes.
+        opinionText_->setVisible(false);
     }
 
     opinion_ = std::make_unique<ServiceRequest>(
@@ -255,9 +258,5 @@ void AboutScene::takeOverTyping() {
         return;
     }
     editing_ = false;
-    const std::string typed = inputBox_->getText();
-    opinionText_->setString(typed);
-    if (!typed.empty()) {
-        inputBox_->setText(" ");
-    }
+    opinionText_->setString(inputBox_->getText());
 }
