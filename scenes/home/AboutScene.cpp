@@ -13,6 +13,7 @@
 #include "net/ServiceRequest.h"
 #include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
+#include "scenes/TouchTargets.h"
 #include "scenes/home/LoginScene.h"
 
 namespace msg = service_messages;
@@ -103,6 +104,8 @@ bool AboutScene::init() {
         // wrap and scroll, so it never moves when an edit ends or a message comes and goes.
         opinionText_->setVisible(false);
     }
+
+    GrowTouchTargets(this);
 
     opinion_ = std::make_unique<ServiceRequest>(
         RequestKind::Feedback,
