@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Types.h"
@@ -69,6 +70,12 @@ class Backend {
     // headless backend only measures.
     virtual std::shared_ptr<Texture> renderText(const struct TextStyle& style,
                                                 const std::string& utf8) = 0;
+    // The size of one line of text in the style, without drawing it (an edit box breaks
+    // its lines by it). Empty where the backend measures only by rendering.
+    virtual std::optional<Size> measureText(const struct TextStyle& /*style*/,
+                                            const std::string& /*utf8*/) {
+        return std::nullopt;
+    }
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/gfx/BitmapFont.h"
 #include "engine/gfx/Renderer.h"
+#include "engine/gfx/TextMetrics.h"
 #include "engine/gfx/Texture.h"
 #include "engine/gfx/TextureCache.h"
 #include "engine/gfx/Utf8.h"
@@ -173,6 +174,20 @@ void Label::rasterise() {
         return;
     }
     setContentSize(texture_->size());
+}
+
+Size Label::measureLine(const std::string& utf8) const {
+    TextStyle line = style_;
+    line.dimensions = Size();
+    Backend* backend = Director::exists() ? Director::instance().getBackend() : nullptr;
+    if (!hasFont_ || !backend) {
+        return estimateTextSize(line, utf8);
+    }
+    if (auto size = backend->measureText(line, utf8)) {
+        return *size;
+    }
+    auto texture = backend->renderText(line, utf8);
+    return texture ? texture->size() : estimateTextSize(line, utf8);
 }
 
 void Label::layoutGlyphs() {

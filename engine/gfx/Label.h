@@ -63,6 +63,9 @@ class Label : public Node {
     float getFontSize() const { return style_.fontSize; }
     void setFontSize(float size);
     const std::string& getFontFile() const { return fontFile_; }
+    // The size one line of `utf8` would have in this label's font and size (TrueType; the
+    // font-free estimate where no font or backend is there).
+    Size measureLine(const std::string& utf8) const;
     // The picture of a TrueType label (null while nothing is shown).
     const std::shared_ptr<Texture>& getTextTexture() const { return texture_; }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/Widget.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Director.h"
@@ -108,7 +109,15 @@ void Widget::setHighlighted(bool highlighted) {
 }
 
 bool Widget::hitTest(Vec2 worldPoint) const {
-    return getWorldBoundingBox().containsPoint(worldPoint);
+    return getTouchRect().containsPoint(worldPoint);
+}
+
+Rect Widget::getTouchRect() const {
+    Rect box = getWorldBoundingBox();
+    const float growX = std::max(0.0f, minimumTouchSize_.width - box.size.width);
+    const float growY = std::max(0.0f, minimumTouchSize_.height - box.size.height);
+    return Rect(box.minX() - growX * 0.5f, box.minY() - growY * 0.5f, box.size.width + growX,
+                box.size.height + growY);
 }
 
 bool Widget::isTouchable() const {

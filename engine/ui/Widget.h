@@ -58,8 +58,14 @@ class Widget : public Node {
     void setHighlighted(bool highlighted);
     bool isHighlighted() const { return highlighted_; }
 
-    // Whether the point (design space) is inside the widget's world bounding box.
+    // Whether the point (design space) is inside the widget's touch rectangle.
     virtual bool hitTest(Vec2 worldPoint) const;
+    // A widget drawn smaller than a finger still takes touches in a box of at least this
+    // size (design units) around its middle; 0 × 0 (the default): only where it is drawn.
+    void setMinimumTouchSize(Size size) { minimumTouchSize_ = size; }
+    Size getMinimumTouchSize() const { return minimumTouchSize_; }
+    // Where a touch hits it: the world bounding box, grown to the minimum touch size.
+    Rect getTouchRect() const;
     // Enabled and visible, itself and through every ancestor.
     bool isTouchable() const;
     // True while the widget follows a touch that a container took over.
@@ -159,6 +165,8 @@ class Widget : public Node {
     bool enabled_ = true;
     bool bright_ = true;
     bool highlighted_ = false;
+
+    Size minimumTouchSize_;
 
     bool tracking_ = false;
     bool stolen_ = false;

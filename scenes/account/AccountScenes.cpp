@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneRegistry.h"
 #include "engine/io/HttpClient.h"
+#include "engine/ui/EditBox.h"
 #include "scenes/account/UserScene.h"
 #include "scenes/home/AboutScene.h"
 #include "scenes/home/BookManageScene.h"
@@ -84,6 +85,20 @@ void RegisterAccountScenes() {
     registry.addState("AboutScene", "feedback", [](engine::Scene& scene) {
         if (auto* about = layerOf<AboutScene>(scene)) {
             about->showOpinionForm();
+        }
+    });
+    // A long opinion being typed: its lines wrap, the last one in sight with the caret.
+    registry.addState("AboutScene", "feedback-long", [](engine::Scene& scene) {
+        if (auto* about = layerOf<AboutScene>(scene)) {
+            about->showOpinionForm();
+            if (engine::EditBox* box = about->getInputBox()) {
+                box->openKeyboard();
+                std::string opinion;
+                for (int i = 0; i < 8; ++i) {
+                    opinion += "我家孩子每天都用它学单词，希望多一些游戏。";
+                }
+                box->insertText(opinion + "\nThank you for the balloon game!");
+            }
         }
     });
 }

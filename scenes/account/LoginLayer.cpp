@@ -1,5 +1,7 @@
 #include "scenes/account/LoginLayer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "net/RequestValues.h"
 #include "net/ServiceRequest.h"
 #include "scenes/ClickOnRelease.h"
+#include "scenes/TouchTargets.h"
 #include "share/ShareSdk.h"
 
 namespace {
@@ -27,6 +30,9 @@ namespace {
 constexpr int kPanelZOrder = 80;
 constexpr const char* kFont = "MSYH.ttf";
 constexpr float kEditFontSize = 42;
+// Placeholders are a light teal-grey on the dark fields, far enough from white to read as
+// a hint and bright enough to read.
+constexpr engine::Color4B kPlaceholderColour{190, 228, 235, 255};
 
 // The fixed texts of the panel.
 constexpr const char* kNameRule = "用户名需要(由3到15个字符组成)";
@@ -226,6 +232,19 @@ bool LoginLayer::init() {
             [this](engine::CheckBox* sender, engine::CheckBoxEventType type) {
                 MemoryPasswordEvent(sender, type);
             });
+        // Its words are part of it: a tap on "记住密码" ticks the box as well.
+        if (engine::Widget* words = find("memory_password_text")) {
+            words->setTouchEnabled(true);
+            words->addTouchEventListener([this](engine::Widget*, engine::TouchEventType type) {
+                engine::CheckBox* box = views_->memoryPassword;
+                if (type != engine::TouchEventType::Ended || !box || !box->isTouchable()) {
+                    return;
+                }
+                box->setSelected(!box->isSelected());
+                MemoryPasswordEvent(box, box->isSelected() ? engine::CheckBoxEventType::Selected
+                                                           : engine::CheckBoxEventType::Unselected);
+            });
+        }
     }
 
     // Every text field becomes an engine edit box of the same place and size.
@@ -269,8 +288,12 @@ bool LoginLayer::init() {
         box->setPosition(field->getPosition());
         box->setPositionType(field->getPositionType());
         box->setPositionPercent(field->getPositionPercent());
-        box->setFont(kFont, kEditFontSize);
-        box->setPlaceholderFont(kFont, kEditFontSize);
+        // The text fills about half the field's height, however large the field is drawn.
+        const float fontSize =
+            std::min(kEditFontSize, std::round(field->getContentSize().height * 0.48f));
+        box->setFont(kFont, fontSize);
+        box->setPlaceholderFont(kFont, fontSize);
+        box->setPlaceholderFontColor(kPlaceholderColour);
         box->setFontColor(engine::Color4B{255, 255, 255, 255});
         box->setPlaceHolder(entry.placeholder);
         box->setMaxLength(entry.maxLength);
@@ -287,6 +310,8 @@ bool LoginLayer::init() {
             widget->setVisible(false);
         }
     }
+
+    GrowTouchTargets(panel_);
 
     userName_.clear();
     password_.clear();

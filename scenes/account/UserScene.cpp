@@ -6,6 +6,7 @@
 #include <ctime>
 #include <map>
 
+#include "common/DisplayClass.h"
 #include "common/TextUtil.h"
 #include "data/CredentialStore.h"
 #include "data/SQLData.h"
@@ -26,6 +27,7 @@
 #include "net/ServiceRequest.h"
 #include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
+#include "scenes/TouchTargets.h"
 #include "scenes/home/LoginScene.h"
 #include "scenes/learn/CheckPointScene.h"
 #include "scenes/test/TestHomeScene.h"
@@ -334,6 +336,7 @@ bool UserScene::init() {
                                    fieldParent->convertToWorldSpace(field->getPosition())));
         box->setFont(kFont, 42);
         box->setPlaceholderFont(kFont, 42);
+        box->setPlaceholderFontColor(engine::Color4B{190, 228, 235, 255});
         box->setFontColor(kWhite);
         box->setPlaceHolder(entry.placeholder);
         box->setMaxLength(entry.maxLength);
@@ -378,6 +381,7 @@ bool UserScene::init() {
         w.bindingCodeButton->setVisible(false);
     }
     UpdateUserInfo();
+    GrowTouchTargets(this);
 
     schedule([this](float dt) { UpdateTimingTime(dt); }, 1.0f, "UpdateTimingTime");
     engine::KeyboardListener keys;
@@ -415,20 +419,25 @@ void UserScene::CreateGetScoreListView() {
          &UserScene::GoTestButtonEvent},
     };
 
+    // The rows leave room round their 100-unit pictures for buttons of a finger's size:
+    // on the tablet, rows a little taller; on the phone, whose list holds three rows only
+    // at that height, none.
+    const float rowHeight = GetSQLData()->deviceClass == E_Display_Phone ? 100.0f : 112.0f;
+    const float lift = (rowHeight - 100.0f) / 2;
     auto label = [&](const char* s, float x, engine::Color4B colour) {
         auto t = engine::Text::create(s, kFont, 38);
         t->setAnchorPoint(lowerLeft);
-        t->setPosition(x, 25);
+        t->setPosition(x, 25 + lift);
         t->setTextColor(colour);
         return t;
     };
 
     for (const auto& row : rows) {
         auto item = engine::Layout::create();
-        item->setContentSize(engine::Size(width, 100));
+        item->setContentSize(engine::Size(width, rowHeight));
         auto background = engine::ImageView::create("getScore_ListViewImage.png");
         background->setAnchorPoint(lowerLeft);
-        background->setPosition(0, 0);
+        background->setPosition(0, lift);
         item->addChild(background, 0);
         item->addChild(label(row.title, 0.05f * c, kBlack), 1);
         item->addChild(label(row.points, c, kRed), 1);
@@ -440,7 +449,8 @@ void UserScene::CreateGetScoreListView() {
         auto button = engine::Button::create(row.button);
         button->setName(row.name);
         button->setAnchorPoint(lowerLeft);
-        button->setPosition(1.68f * c, 10);
+        // A little left of the classic 1.68 c, so the larger button ends inside its row.
+        button->setPosition(1.66f * c, 2 + lift);
         Handler handler = row.handler;
         button->addTouchEventListener(
             [this, handler](engine::Widget* sender, engine::TouchEventType type) {

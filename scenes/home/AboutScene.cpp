@@ -13,6 +13,7 @@
 #include "net/ServiceRequest.h"
 #include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
+#include "scenes/TouchTargets.h"
 #include "scenes/home/LoginScene.h"
 
 namespace msg = service_messages;
@@ -99,7 +100,12 @@ bool AboutScene::init() {
         box->setDelegate(this);
         inputBox_ = box.get();
         opinionView_->addChild(box, opinionText_->getLocalZOrder() + 1);
+        // The box draws the text, typed or taken over: one drawing of it, in lines that
+        // wrap and scroll, so it never moves when an edit ends or a message comes and goes.
+        opinionText_->setVisible(false);
     }
+
+    GrowTouchTargets(this);
 
     opinion_ = std::make_unique<ServiceRequest>(
         RequestKind::Feedback,
@@ -255,9 +261,5 @@ void AboutScene::takeOverTyping() {
         return;
     }
     editing_ = false;
-    const std::string typed = inputBox_->getText();
-    opinionText_->setString(typed);
-    if (!typed.empty()) {
-        inputBox_->setText(" ");
-    }
+    opinionText_->setString(inputBox_->getText());
 }

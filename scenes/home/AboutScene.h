@@ -18,9 +18,10 @@ class Text;
 class Widget;
 }  // namespace engine
 
-// The about page and the feedback form. The form's input box only collects typing: the text
-// shown and sent is that of "Text_Opinion", which takes over what was typed when an edit
-// ends and hands it back when the next one begins.
+// The about page and the feedback form. What is sent is the text of "Text_Opinion", which
+// takes over what was typed when an edit ends and hands it back when the next one begins.
+// The input box, a box of several lines, keeps showing the text between edits, so the
+// child sees it in one place, wrapped and scrolled as it was typed.
 class AboutScene : public engine::LayerColor, public MessageBox, public engine::EditBoxDelegate {
   public:
     static const ScreenTable& screenTable();

@@ -10,10 +10,12 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/PageView.h"
+#include "engine/ui/Text.h"
 #include "net/RequestCatalogue.h"
 #include "net/ServiceRequest.h"
 #include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
+#include "scenes/TouchTargets.h"
 #include "scenes/home/GradeManageScene.h"
 #include "scenes/home/LoginScene.h"
 
@@ -157,8 +159,20 @@ void BookManageScene::layOut() {
         float fy = 0;
         UnitPoint(i, fx, fy);
         button->setPosition(centre.x * fx, centre.y * fy);
+        auto card = engine::ImageView::create("textbook_card.png");
+        card->setName("edition_card_" + std::to_string(i));
+        card->setPosition(button->getPosition());
+        card->setScale(button->getScale());
+        page->addChild(card, 0);
         page->addChild(button, 1);
     }
+    // With one page there is nothing to swipe to.
+    if (auto* hint =
+            engine::Widget::findWidgetAs<engine::Text>(screens_.root(0), "bookmanage_hint");
+        hint && pageCount_ <= 1) {
+        hint->setString("点击教材选择年级");
+    }
+    GrowTouchTargets(this);
     CratePageViewPointImage(pageCount_);
     if (pageView_) {
         SetPageViewPointImage(static_cast<int>(pageView_->getCurrentPageIndex()));

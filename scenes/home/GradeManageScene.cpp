@@ -23,6 +23,7 @@
 #include "net/ServiceEndpoints.h"
 #include "net/ServiceRequest.h"
 #include "scenes/ClickOnRelease.h"
+#include "scenes/TouchTargets.h"
 #include "scenes/home/BookManageScene.h"
 #include "scenes/home/LoginScene.h"
 
@@ -229,6 +230,14 @@ void GradeManageScene::layOut() {
             picture->setScale(kPhoneScale);
         }
         addChild(picture, 2);
+        auto card = engine::ImageView::create("textbook_card.png");
+        card->setName("grade_card_" + suffix);
+        card->setPosition(picture->getPosition());
+        card->setScale(picture->getScale());
+        addChild(card, 1);
+        // The open and download buttons hang from the card's lower edge, below its title.
+        const float cardBottom =
+            picture->getPositionY() - picture->getContentSize().height * picture->getScaleY() / 2;
         record.button = nullptr;
         switch (record.availability) {
             case 1: {
@@ -246,7 +255,7 @@ void GradeManageScene::layOut() {
                 auto button = engine::Button::create(installed ? "bookmanage_open.png"
                                                                : "bookmanage_download.png");
                 button->setName((installed ? "grade_open_" : "grade_download_") + suffix);
-                button->setPosition(centre.x * (fx + 0.1f), centre.y * (fy - 0.1f));
+                button->setPosition(picture->getPositionX(), cardBottom);
                 button->addTouchEventListener(
                     [this, installed](engine::Widget* sender, engine::TouchEventType type) {
                         if (installed) {
@@ -271,6 +280,7 @@ void GradeManageScene::layOut() {
             }
         }
     }
+    GrowTouchTargets(this);
     finishLayOut(records_.empty());
 }
 

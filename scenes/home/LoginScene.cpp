@@ -30,6 +30,7 @@
 #include "net/ServiceEndpoints.h"
 #include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
+#include "scenes/TouchTargets.h"
 #include "scenes/account/UserScene.h"
 #include "scenes/exam/TestPaperCheckPointScene.h"
 #include "scenes/games/GameHome.h"
@@ -48,9 +49,16 @@ constexpr const char* kMusic = "Background.mp3";
 constexpr const char* kTimerKey = "LoginScene.UpdateTimingTime";
 constexpr const char* kSetButtonKey = "LoginScene.UpdataSetButton";
 constexpr const char* kAdvertBackKey = "LoginScene.backAdvertisingPos";
-// The settings panel's height in both device classes.
-constexpr float kPanelWidth = 110;
-constexpr float kPanelHeight = 1200;
+// The settings panel and where its buttons sit, as heights above the panel's bottom. The
+// tablet's are the classic fractions of its 1200 height (the panel a little wider than before,
+// for the buttons' names); the phone's panel is larger, for buttons of a finger's size there,
+// one under the other below the gear.
+struct PanelPlaces {
+    float width, height, music, effect, team, books;
+};
+constexpr PanelPlaces kTabletPanel{130,         1200,        1200 / 2.8f,
+                                   1200 / 3.9f, 1200 / 6.5f, 1200 * 0.0625f};
+constexpr PanelPlaces kPhonePanel{160, 1400, 528, 384, 240, 96};
 
 // A tick count that never reads as "no drag in progress".
 std::uint32_t now() {
@@ -176,6 +184,7 @@ bool LoginScene::init() {
     CreateKeyReturnt();
     CreateShareButton(root_);
     CreateAdvertising(root_);
+    GrowTouchTargets(this);
     return true;
 }
 
@@ -271,7 +280,8 @@ void LoginScene::LoadSetUI() {
     panel->setName("Settings_background");
     panel->setPosition(phone ? engine::Vec2(c.x * 1.85f, c.y * 1.8f)
                              : engine::Vec2(c.x * 1.9f, c.y * 1.88f));
-    panel->setContentSize(engine::Size(kPanelWidth, kPanelHeight));
+    const PanelPlaces& places = phone ? kPhonePanel : kTabletPanel;
+    panel->setContentSize(engine::Size(places.width, places.height));
     panel->setScaleY(0);
     settingsPanel_ = panel.get();
     addChild(panel, 2);
@@ -279,22 +289,22 @@ void LoginScene::LoadSetUI() {
     auto place = [&](const char* name, const char* file, float y, auto handler) {
         auto item = engine::Button::create(file, file, file);
         item->setName(name);
-        item->setPosition(kPanelWidth / 2, y);
+        item->setPosition(places.width / 2, y);
         item->addTouchEventListener(bind(this, handler));
         engine::Button* raw = item.get();
         settingsPanel_->addChild(item);
         return raw;
     };
-    place("background_sound_button", "background_sound_button.png", kPanelHeight / 2.8f,
+    place("background_sound_button", "background_sound_button.png", places.music,
           &LoginScene::onBackgroundSoundButtonEvent);
-    musicOffMark_ = place("background_sound_off", "ban_button.png", kPanelHeight / 2.8f,
+    musicOffMark_ = place("background_sound_off", "ban_button.png", places.music,
                           &LoginScene::offBackgroundSoundButtonEvent);
-    place("effect_sound_button", "effect_sound_button.png", kPanelHeight / 3.9f,
+    place("effect_sound_button", "effect_sound_button.png", places.effect,
           &LoginScene::onEffectSoundButtonEvent);
-    effectOffMark_ = place("effect_sound_off", "ban_button.png", kPanelHeight / 3.9f,
+    effectOffMark_ = place("effect_sound_off", "ban_button.png", places.effect,
                            &LoginScene::offEffectSoundButtonEvent);
-    place("team_button", "team_button.png", kPanelHeight / 6.5f, &LoginScene::teamButtonEvent);
-    place("bookmanage_button", "bookmanage_button.png", kPanelHeight * 0.0625f,
+    place("team_button", "team_button.png", places.team, &LoginScene::teamButtonEvent);
+    place("bookmanage_button", "bookmanage_button.png", places.books,
           &LoginScene::BookMessageEvent);
     // The fixed buttons fill the panel's band: the switch of children hangs below it, on a
     // tail of its own, at the spacing of the others.
@@ -430,6 +440,9 @@ void LoginScene::CreateAdvertising(engine::Widget* /*root*/) {
     panel->setPosition(advertHiddenPosition());
     addChild(panel, 10);
 
+    // The picture's box (the visible area without one): the check box and the close
+    // button sit inside its corners, clear of its rounded edge.
+    engine::Rect frame(origin.x, origin.y, visible.width, visible.height);
     std::shared_ptr<engine::Sprite> picture;
     if (!image.empty() && engine::FileUtils::instance().isFileExist(image)) {
         picture = engine::Sprite::create(image);
@@ -464,7 +477,24 @@ void LoginScene::CreateAdvertising(engine::Widget* /*root*/) {
                 download->setScale(scale);
             }
         }
+        const engine::Size shown(pixels.width * picture->getScaleX(),
+                                 pixels.height * picture->getScaleY());
+        frame =
+            engine::Rect(c.x - shown.width / 2, c.y - shown.height / 2, shown.width, shown.height)
+                .intersection(engine::Rect(origin.x, origin.y, visible.width, visible.height));
     }
+    const float inset = frame.size.height * 0.06f;
+
+    auto close = engine::Button::create("close_button.png", "close_button_down.png");
+    close->setName("advertising_close_button");
+    close->setPosition(frame.maxX() - inset - close->getContentSize().width / 2,
+                       frame.maxY() - inset - close->getContentSize().height / 2);
+    close->addTouchEventListener([this](engine::Widget*, engine::TouchEventType type) {
+        if (clickOnRelease(type)) {
+            OffAAdvertising();
+        }
+    });
+    advertPanel_->addChild(close);
 
     auto frames = engine::Animation::createNumbered("jtup%d.png", 0, 2, 0.2f);
     auto arrow = engine::Sprite::create("jtup0.png");
@@ -478,12 +508,13 @@ void LoginScene::CreateAdvertising(engine::Widget* /*root*/) {
     noSee->loadTextures("notsee2.png", "notsee2.png", "notsee1.png", "", "notsee1.png");
     noSee->setName("advertising_notsee_checkbox");
     noSee->setAnchorPoint(engine::Vec2(0, 0));
-    noSee->setPosition(10, 10);
+    noSee->setPosition(frame.minX() + inset, frame.minY() + inset);
     noSee->setSelected(advert->notToBeSeen);
     noSee->addEventListener([this](engine::CheckBox* sender, engine::CheckBoxEventType type) {
         NotSeeEvent(sender, type);
     });
     advertPanel_->addChild(noSee);
+    GrowTouchTargets(advertPanel_);
 
     if (advert->notToBeSeen || advert->shownThisRun) {
         OffAAdvertising();

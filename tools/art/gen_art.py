@@ -38,6 +38,8 @@ SAME_SIZE = {"Prompt", "go_Signin_button", "go_xue_button", "go_test_button"}
 # The letter cards and their slots are dragged by a finger on either class: the phone's keep
 # the tablet's size (128 px and up), the screen's rows make room for them.
 SAME_SIZE |= {f"select{kind}_{n}" for kind in ("", "_true", "_false", "_box") for n in (1, 2)}
+# The sticker card under a textbook's picture is scaled with that picture.
+SAME_SIZE |= {"textbook_card"}
 
 
 def pic(name, doc, phone=False):
@@ -553,27 +555,43 @@ def home_pictures():
         d.add(star(110, 60, 30, "#FFD23F"), star(990, 60, 30, "#FFD23F"))
         pic(name, d)
 
-    # Settings.
-    d = Doc(110, 110)
-    body, cy = candy_circle(d, 55, 55, 50, "orange")
-    d.add(body, icon("gear", 55, cy, 66))
-    pic("Settings_button", d)
-    for name, colour, ik in [("background_sound_button", "green", "note"), ("effect_sound_button", "blue", "speaker"),
-                             ("team_button", "purple", "team"), ("bookmanage_button", "yellow", "books")]:
-        d = Doc(96, 96)
-        body, cy = candy_circle(d, 48, 48, 44, colour)
-        d.add(body, icon(ik, 48, cy, 54))
-        pic(name, d)
-    d = Doc(96, 96)
-    d.add(circle(48, 44, 36, "none", "#FFFFFF", 14), circle(48, 44, 36, "none", RED, 8))
-    d.add(path("M23 69 L73 19", "none", "#FFFFFF", 14), path("M23 69 L73 19", "none", RED, 8))
-    pic("ban_button", d)
-    for phone in (False, True):
-        # The program gives the panel a 110 x 1200 content size on both device classes.
-        d = Doc(110, 1200)
-        d.add(rrect(12, 560, 86, 636, 43, "#000", extra='opacity="0.15"'))
-        d.add(rrect(8, 552, 94, 636, 47, d.linear([(0, "#FFFEF6"), (1, "#FFE9B8")]), OUTLINE, 5))
-        d.add(rrect(18, 562, 74, 616, 37, "none", "#F0C98A", 3, extra='stroke-dasharray="9 7"'))
+    # Settings. Each button of the panel says what it is under its icon; the phone gets
+    # them (and the gear) at its own scale, as large as a finger there.
+    for phone, side in [(False, 110), (True, 132)]:
+        d = Doc(side, side)
+        body, cy = candy_circle(d, side / 2, side / 2, side / 2 - 5, "orange")
+        d.add(body, icon("gear", side / 2, cy, side * 0.6))
+        pic("Settings_button", d, phone)
+    for phone, side in [(False, 108), (True, 136)]:
+        rad = side * 0.33
+        cx, ccy = side / 2, rad + 4
+        for name, colour, ik, label in [("background_sound_button", "green", "note", "音乐"),
+                                        ("effect_sound_button", "blue", "speaker", "音效"),
+                                        ("team_button", "purple", "team", "关于我们"),
+                                        ("bookmanage_button", "yellow", "books", "选择教材")]:
+            d = Doc(side, side)
+            body, cy = candy_circle(d, cx, ccy, rad, colour)
+            d.add(body, icon(ik, cx, cy, rad * 1.2))
+            size = fit_size(label, side * 0.96, side * 0.22)
+            d.add(text(cx, side - 6, label, size, OUTLINE))
+            pic(name, d, phone)
+        # The slash lies over the icon only, so the label still reads.
+        d = Doc(side, side)
+        r = rad * 0.82
+        d.add(circle(cx, ccy, r, "none", "#FFFFFF", rad * 0.3), circle(cx, ccy, r, "none", RED, rad * 0.18))
+        k = r * 0.7
+        line = f"M{f(cx - k)} {f(ccy + k)} L{f(cx + k)} {f(ccy - k)}"
+        d.add(path(line, "none", "#FFFFFF", rad * 0.3), path(line, "none", RED, rad * 0.18))
+        pic("ban_button", d, phone)
+    for phone, (w, h, top) in [(False, (130, 1200, 552)), (True, (160, 1400, 648))]:
+        # The pill in the lower half is as wide as the buttons' names; the phone's panel is
+        # larger, to hold buttons of a finger's size.
+        d = Doc(w, h)
+        d.add(rrect(12, top + 8, w - 24, h - top - 12, (w - 24) / 2, "#000", extra='opacity="0.15"'))
+        d.add(rrect(8, top, w - 16, h - top - 12, (w - 16) / 2, d.linear([(0, "#FFFEF6"), (1, "#FFE9B8")]),
+                    OUTLINE, 5))
+        d.add(rrect(18, top + 10, w - 36, h - top - 32, (w - 36) / 2, "none", "#F0C98A", 3,
+                    extra='stroke-dasharray="9 7"'))
         pic("Settings_background", d, phone)
 
     # Advert arrows: three chevrons lighting up from the bottom.
@@ -589,13 +607,18 @@ def home_pictures():
                        extra=f'opacity="{op}"'))
         pic(f"jtup{k}", d)
 
-    d = Doc(300, 76)
-    d.add(rrect(4, 8, 60, 60, 14, "#FFFFFF", OUTLINE, 5))
-    d.add(text(84, 52, "不再显示", 38, "#FFFFFF", OUTLINE, 7, anchor="start"))
-    pic("notsee2", d)
-    d = Doc(300, 76)
-    d.add(icon("check", 36, 34, 66, "#5DB82A"))
-    pic("notsee1", d)
+    # The advert's "不再显示" check box: a box and its words on a dark pill, so it reads on
+    # any advert picture; on the phone at its own scale, a finger high.
+    for phone, (w, h) in [(False, (340, 100)), (True, (380, 128))]:
+        box = h - 24
+        d = Doc(w, h)
+        d.add(rrect(2, 2, w - 4, h - 4, (h - 4) / 2, "#3A2410", extra='opacity="0.72"'))
+        d.add(rrect(14, 12, box, box, box * 0.22, "#FFFFFF", OUTLINE, 5))
+        d.add(text(box + 30, h / 2 + h * 0.15, "不再显示", h * 0.4, "#FFFFFF", anchor="start"))
+        pic("notsee2", d, phone)
+        d = Doc(w, h)
+        d.add(icon("check", 14 + box / 2, 12 + box / 2 - 2, box * 1.05, "#5DB82A"))
+        pic("notsee1", d, phone)
 
     for k, (s, rot) in enumerate([(1.0, 0), (1.06, -8), (1.1, 0), (1.04, 8)]):
         d = Doc(150, 150)
@@ -614,7 +637,7 @@ def account_pictures():
     # Text field for the edit boxes, which write white text.
     for name, w in [("textfield_bg", 600), ("textfield_short_bg", 280)]:
         d = Doc(w, 84)
-        d.add(rrect(4, 4, w - 8, 76, 24, d.linear([(0, "#1F6F80"), (1, "#2C8FA3")]), OUTLINE, 4))
+        d.add(rrect(4, 4, w - 8, 76, 24, d.linear([(0, "#14525F"), (1, "#1B6474")]), OUTLINE, 4))
         d.add(rrect(10, 8, w - 20, 12, 6, "#000", extra='opacity="0.18"'))
         pic(name, d)
     d = Doc(960, 340)
@@ -629,15 +652,16 @@ def account_pictures():
     d.add(path("M10 25 L200 25 M520 25 L710 25", "none", "#D8B27A", 4))
     d.add(text(360, 38, "其他方式登录", 34, "#A8753A", weight="normal"))
     pic("qtdl_image", d)
-    d = Doc(240, 64)
-    d.add(text(120, 44, "忘记密码？", 36, "#2F7DB8", weight="normal"))
-    d.add(path("M36 54 L204 54", "none", "#2F7DB8", 3))
+    # A link as large as a finger: the words and their line in the middle of a clear box.
+    d = Doc(260, 100)
+    d.add(text(130, 62, "忘记密码？", 38, "#1F5F96", weight="bold"))
+    d.add(path("M36 74 L224 74", "none", "#1F5F96", 4))
     pic("btn_forgot_password", d)
-    d = Doc(60, 60)
-    d.add(rrect(4, 4, 52, 52, 12, "#FFFFFF", OUTLINE, 5))
+    d = Doc(76, 76)
+    d.add(rrect(5, 5, 66, 66, 15, "#FFFFFF", OUTLINE, 6))
     pic("checkbox_bg", d)
-    d = Doc(60, 60)
-    d.add(icon("check", 30, 28, 56, "#5DB82A"))
+    d = Doc(76, 76)
+    d.add(icon("check", 38, 36, 70, "#5DB82A"))
     pic("checkbox_mark", d)
 
     # User centre.
@@ -651,7 +675,7 @@ def account_pictures():
         pic("getScore_ListViewImage", d, phone)
     for name, label, colour in [("go_Signin_button", "去签到", "orange"), ("go_xue_button", "去学习", "green"),
                                 ("go_test_button", "去测试", "blue")]:
-        button(name, 200, 80, colour, label, down=False)
+        button(name, 224, 96, colour, label, down=False)
     button("Signin_button", 300, 120, "orange", "签到", icon_kind="calendar", down=False)
     button("Signin_button_Enabled", 300, 120, "grey", "已签到", icon_kind="check", down=False)
     for name, label, colour, ik in [("user_modify_password_button", "修改密码", "blue", "lock"),
@@ -681,8 +705,16 @@ def account_pictures():
     rb, (fy, fh) = ribbon(d, 30, 8, 140, 60, "green", "已拥有")
     d.add(rb)
     pic("existing", d)
-    button("bookmanage_open", 200, 84, "green", "打开", icon_kind="open", down=False)
-    button("bookmanage_download", 200, 84, "blue", "下载", icon_kind="download", down=False)
+    # The sticker card a textbook's picture (400 x 300, from the service) is laid on, so the
+    # pages' cards look like every other card of the program; scaled with the picture, so the
+    # phone gets it at the tablet size.
+    d = Doc(448, 352)
+    d.add(rrect(10, 18, 428, 328, 34, "#000", extra='opacity="0.16"'))
+    d.add(rrect(4, 4, 440, 336, 34, d.linear([(0, "#FFFEF6"), (1, "#FFE9B8")]), OUTLINE, 6))
+    d.add(rrect(14, 14, 420, 316, 26, "none", "#F0C98A", 3, extra='stroke-dasharray="10 8"'))
+    pic("textbook_card", d)
+    button("bookmanage_open", 240, 100, "green", "打开", icon_kind="open", down=False)
+    button("bookmanage_download", 240, 100, "blue", "下载", icon_kind="download", down=False)
     round_button("home_button", 130, "orange", "home", down=True)
     round_button("back_button", 130, "blue", "back", down=True)
     for name, label, colour in [("bookmanage_title", "选择教材", "blue"), ("grademanage_title", "选择年级", "green"),

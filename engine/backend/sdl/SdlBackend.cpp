@@ -620,6 +620,13 @@ std::shared_ptr<Texture> SdlBackend::renderText(const TextStyle& style, const st
     return textureFromSurface(text_->render(style, utf8), "text:" + utf8);
 }
 
+std::optional<Size> SdlBackend::measureText(const TextStyle& style, const std::string& utf8) {
+    if (!text_) {
+        return std::nullopt;
+    }
+    return text_->measure(style, utf8);
+}
+
 // --- frames -------------------------------------------------------------------------
 
 Renderer* SdlBackend::beginFrame(Color4F clearColor) {

@@ -77,6 +77,7 @@ class SdlBackend : public Backend {
     bool isTextInputActive() const { return textInput_; }
 
     std::shared_ptr<Texture> renderText(const TextStyle& style, const std::string& utf8) override;
+    std::optional<Size> measureText(const TextStyle& style, const std::string& utf8) override;
 
     // On the software path (offscreen included) only what changed since the last frame is
     // drawn again (see SdlRenderer); off, every frame is drawn whole. On by default there.

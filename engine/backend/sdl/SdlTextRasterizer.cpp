@@ -82,6 +82,21 @@ TTF_Font* SdlTextRasterizer::font(const std::string& file, int pixelSize, int ou
     return font;
 }
 
+std::optional<Size> SdlTextRasterizer::measure(const TextStyle& style, const std::string& utf8) {
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(style.fontSize)));
+    TTF_Font* fill = font(style.fontFile, pixelSize, 0);
+    if (!fill) {
+        return std::nullopt;
+    }
+    int w = 0;
+    int h = TTF_FontLineSkip(fill);
+    if (!utf8.empty() && TTF_SizeUTF8(fill, utf8.c_str(), &w, &h) != 0) {
+        return std::nullopt;
+    }
+    const int outline = std::max(0, style.outlineSize);
+    return Size(static_cast<float>(w + 2 * outline), static_cast<float>(h + 2 * outline));
+}
+
 SdlSurfacePtr SdlTextRasterizer::render(const TextStyle& style, const std::string& utf8) {
     const int pixelSize = std::max(1, static_cast<int>(std::lround(style.fontSize)));
     const int outline = std::max(0, style.outlineSize);

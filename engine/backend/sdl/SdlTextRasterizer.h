@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/backend/sdl/SdlHandles.h"
@@ -22,6 +23,10 @@ class SdlTextRasterizer {
     // ARGB pixels as large as the style's box (or the text); 0 wide for an empty text.
     // Null when the font cannot be opened.
     SdlSurfacePtr render(const TextStyle& style, const std::string& utf8);
+
+    // The size of `utf8` as one line (line breaks are not looked at); empty when the font
+    // cannot be opened.
+    std::optional<Size> measure(const TextStyle& style, const std::string& utf8);
 
     std::size_t openFontCount() const;
 

@@ -183,6 +183,105 @@ TEST_F(EditBoxTest, InsertTextActsAsTyping) {
     EXPECT_EQ(delegate.calls, (std::vector<std::string>{"box changed line"}));
 }
 
+// Without a font the boxes measure with the font-free estimate: at size 24 a Latin letter
+// is 12 wide, a Chinese character 24, a line 30 high. A 400 × 100 box holds lines of 384
+// and shows two of them whole.
+class MultilineEditBoxTest : public EditBoxTest {
+  protected:
+    EditBox* addLines() {
+        auto box = EditBox::create({400, 100});
+        box->setName("lines");
+        box->setPosition({1000, 1000});
+        box->setInputMode(EditBox::InputMode::Any);
+        scene->addChild(box);
+        return box.get();
+    }
+    static bool caretInside(const EditBox* box) {
+        const engine::Rect caret = box->getCaretRect();
+        const engine::Size size = box->getContentSize();
+        return caret.minX() >= 0 && caret.maxX() <= size.width && caret.minY() >= 0 &&
+               caret.maxY() <= size.height;
+    }
+};
+
+TEST_F(MultilineEditBoxTest, TextBreaksIntoLinesAndNothingIsLost) {
+    struct Case {
+        std::string typed;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        // Chinese breaks anywhere: sixteen characters fill a line.
+        {"我们学单词我们学单词我们学单词我们学单词",
+         {"我们学单词我们学单词我们学单词我", "们学单词"}},
+        // A full stop does not begin a line: the last character comes down with it.
+        {"我们学单词我们学单词我们学单词我。", {"我们学单词我们学单词我们学单词", "我。"}},
+        // Latin text breaks at spaces, the space staying at the end of its line.
+        {"we like the balloon game and the mole game a lot",
+         {"we like the balloon game and the ", "mole game a lot"}},
+        // A word longer than a line is cut where the line is full.
+        {"abcdefghijklmnopqrstuvwxyzabcdefgh", {"abcdefghijklmnopqrstuvwxyzabcdef", "gh"}},
+        // Line breaks of the text are kept; an empty line is a line.
+        {"one\n\ntwo", {"one", "", "two"}},
+        {"", {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EditBox* box = addLines();
+        box->openKeyboard();
+        type(c.typed);
+        EXPECT_EQ(box->getText(), c.typed);
+        EXPECT_EQ(box->getLines(), c.lines);
+        box->removeFromParent();
+    }
+}
+
+TEST_F(MultilineEditBoxTest, TypingKeepsTheCaretInViewAndTheLinesStayWhenTheEditEnds) {
+    EditBox* box = addLines();
+    tap(centre(box));
+    for (int i = 0; i < 6; ++i) {
+        type("小朋友们都喜欢学英语单词");  // 12 characters, three quarters of a line
+    }
+    ASSERT_EQ(box->getLines().size(), 5u);
+    // The last line, where the caret is, shows whole at the bottom.
+    EXPECT_EQ(box->getVisibleLines(), (std::pair<std::size_t, std::size_t>{3, 5}));
+    EXPECT_TRUE(caretInside(box));
+    const float scrolled = box->getScrollOffset();
+    EXPECT_GT(scrolled, 0);
+
+    // The edit ends (a tap outside): nothing moves.
+    tap({100, 100});
+    EXPECT_FALSE(box->isEditing());
+    EXPECT_EQ(box->getScrollOffset(), scrolled);
+
+    // A drag downwards inside the box brings the first line back; it is reading, not
+    // typing, so the keyboard stays shut.
+    const engine::Vec2 middle = centre(box);
+    drag(middle, middle + engine::Vec2(0, -200));
+    EXPECT_EQ(box->getScrollOffset(), 0);
+    EXPECT_EQ(box->getVisibleLines().first, 0u);
+    EXPECT_FALSE(box->isEditing());
+
+    // Typing again scrolls back to the caret.
+    tap(centre(box));
+    type("好");
+    EXPECT_TRUE(caretInside(box));
+    release(KeyCode::Backspace);
+    EXPECT_TRUE(caretInside(box));
+}
+
+TEST_F(MultilineEditBoxTest, OneLineBoxShowsTheEndWhileTypingAndTheStartAfter) {
+    EditBox* box = addBox("name", {1000, 1000});  // 600 wide
+    tap(centre(box));
+    type("a\nb");
+    EXPECT_EQ(box->getText(), "ab");  // no line breaks in one line
+    type(std::string(60, 'x'));
+    EXPECT_EQ(box->getLines().size(), 1u);
+    EXPECT_GT(box->getScrollOffset(), 0);
+    EXPECT_LE(box->getCaretRect().maxX(), box->getContentSize().width);
+    release(KeyCode::Enter);
+    EXPECT_EQ(box->getScrollOffset(), 0);
+}
+
 TEST_F(UiTest, CheckBoxTogglesOnEachTapAndTellsItsListener) {
     writePng("box.png", 60, 60);
     writePng("cross.png", 60, 60);

@@ -253,7 +253,8 @@ TEST_F(LoginPanelTest, ViewsOpenOneAtATimeAndTheLastClosedHidesThePanel) {
         EXPECT_EQ(box->getPlaceHolder(), f.placeholder);
         EXPECT_EQ(box->getMaxLength(), f.maxLength);
         EXPECT_EQ(box->getInputFlag() == engine::EditBox::InputFlag::Password, f.password);
-        EXPECT_FLOAT_EQ(box->getFontSize(), 42);
+        // The text's line fits its field.
+        EXPECT_LE(box->getFontSize() * 1.25f, box->getContentSize().height) << f.name;
     }
 }
 

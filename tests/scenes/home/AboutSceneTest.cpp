@@ -52,8 +52,9 @@ TEST(AboutScene, TypedTextMovesIntoTheFormAndBack) {
     ASSERT_TRUE(stage.tap("opinion_button"));
     typeOpinion(stage, "单词很好记");
     EXPECT_EQ(TextOf(stage, "Text_Opinion"), "单词很好记");
-    EXPECT_EQ(about->getInputBox()->getText(), " ");
-    // Editing again starts from what was typed so far, not from the space.
+    // The box keeps showing what was typed, where it was typed.
+    EXPECT_EQ(about->getInputBox()->getText(), "单词很好记");
+    // Editing again starts from what was typed so far.
     ASSERT_TRUE(stage.tap("opinion_input"));
     EXPECT_EQ(about->getInputBox()->getText(), "单词很好记");
     EXPECT_EQ(TextOf(stage, "Text_Opinion"), "");
@@ -130,6 +131,45 @@ TEST(AboutScene, FeedbackReachesTheService) {
     EXPECT_EQ(MessageText(stage), "意见提交成功，谢谢您的反馈！");
     EXPECT_TRUE(stage.isVisible("about_view"));
     EXPECT_EQ(TextOf(stage, "Text_Opinion"), "");
+}
+
+// A long opinion wraps into lines of the 905 × 300 box and the last line stays in sight;
+// the failed send's message leaves the text where it was, on both device classes.
+TEST(AboutScene, LongOpinionWrapsAndStaysPutAfterAnError) {
+    const std::pair<int, int> windows[] = {{2048, 1536}, {1920, 1080}};
+    for (const auto& [width, height] : windows) {
+        SCOPED_TRACE(width);
+        SceneStage stage(width, height);
+        EndpointsAt endpoints("http://127.0.0.1:1");
+        stage.run(AboutScene::createScene());
+        auto* about = RunningLayer<AboutScene>(stage);
+        ASSERT_TRUE(stage.tap("opinion_button"));
+        std::string opinion;
+        for (int i = 0; i < 12; ++i) {
+            opinion += "我家孩子每天都用它学单词，希望多一些游戏。";
+        }
+        typeOpinion(stage, opinion);
+        const engine::EditBox* box = about->getInputBox();
+        const auto lines = box->getLines();
+        ASSERT_GT(lines.size(), 7u);  // more than the box shows at once
+        const auto shown = box->getVisibleLines();
+        EXPECT_EQ(shown.second, lines.size());
+        EXPECT_GT(shown.first, 0u);
+        EXPECT_LE(box->getCaretRect().maxY(), box->getContentSize().height);
+        EXPECT_GE(box->getCaretRect().minY(), 0);
+        const engine::Rect firstShown = box->getWorldBoundingBox();
+
+        ASSERT_TRUE(stage.tap("submit_button"));
+        ASSERT_TRUE(waitForMessage(stage));
+        EXPECT_EQ(MessageText(stage), "请检查您的网络是否可用，请稍后重试！");
+        stage.tap("messagebox_ok_button");
+        stage.advance(0.1);
+        EXPECT_EQ(TextOf(stage, "Text_Opinion"), opinion);
+        EXPECT_EQ(box->getText(), opinion);
+        EXPECT_EQ(box->getLines(), lines);
+        EXPECT_EQ(box->getVisibleLines(), shown);
+        EXPECT_EQ(box->getWorldBoundingBox(), firstShown);
+    }
 }
 
 TEST(AboutScene, FeedbackWithoutTheNetwork) {

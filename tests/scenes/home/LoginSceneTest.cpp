@@ -304,10 +304,13 @@ TEST_F(HomeTest, SettingsPanelSitsWhereTheDeviceClassPutsIt) {
     struct Case {
         int width, height;
         float buttonX, buttonY, panelX, panelY;  // factors of the visible centre
+        engine::Size panel;
+        float musicY;  // in the panel
     };
+    // The phone's panel is larger, for buttons of a finger's size there.
     const Case cases[] = {
-        {2048, 1536, 1.9f, 1.85f, 1.9f, 1.88f},
-        {1920, 1080, 1.85f, 1.75f, 1.85f, 1.8f},
+        {2048, 1536, 1.9f, 1.85f, 1.9f, 1.88f, {130, 1200}, 1200 / 2.8f},
+        {1920, 1080, 1.85f, 1.75f, 1.85f, 1.8f, {160, 1400}, 528},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -318,10 +321,10 @@ TEST_F(HomeTest, SettingsPanelSitsWhereTheDeviceClassPutsIt) {
         EXPECT_NEAR(home->getSettingsButton()->getPositionY(), mid.y * c.buttonY, 0.5);
         EXPECT_NEAR(home->getSettingsPanel()->getPositionX(), mid.x * c.panelX, 0.5);
         EXPECT_NEAR(home->getSettingsPanel()->getPositionY(), mid.y * c.panelY, 0.5);
-        EXPECT_EQ(home->getSettingsPanel()->getContentSize(), engine::Size(110, 1200));
+        EXPECT_EQ(home->getSettingsPanel()->getContentSize(), c.panel);
         auto* music = dynamic_cast<engine::Node*>(stage.find("background_sound_button"));
         ASSERT_NE(music, nullptr);
-        EXPECT_EQ(music->getPosition(), engine::Vec2(55, 1200 / 2.8f));
+        EXPECT_EQ(music->getPosition(), engine::Vec2(c.panel.width / 2, c.musicY));
         // Closed: nothing on the panel can be touched.
         stage.tap("team_button");
         stage.frame();

@@ -129,8 +129,9 @@ TEST(BookManageScene, SevenEditionsGiveTwoPagesWithTwoDots) {
         EXPECT_EQ(scene->getPageCount(), 2);
         engine::PageView* pages = scene->getPageView();
         ASSERT_EQ(pages->getPages().size(), 2u);
-        EXPECT_EQ(pages->getPage(0)->getChildrenCount(), 6u);
-        ASSERT_EQ(pages->getPage(1)->getChildrenCount(), 1u);
+        // Each edition is its button on its card.
+        EXPECT_EQ(pages->getPage(0)->getChildrenCount(), 12u);
+        ASSERT_EQ(pages->getPage(1)->getChildrenCount(), 2u);
         // The seventh edition stands at the first place of its page.
         float fx = 0;
         float fy = 0;
