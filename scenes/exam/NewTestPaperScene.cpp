@@ -32,6 +32,7 @@
 #include "net/ServiceMessages.h"
 #include "net/ServiceRequest.h"
 #include "scenes/ClickOnRelease.h"
+#include "scenes/ParentalGate.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/exam/TestPaperReader.h"
 #include "share/ShareSdk.h"
@@ -757,7 +758,7 @@ void NewTestPaperScene::LoadKeyReturnEvent(int keyCode) {
 }
 
 bool NewTestPaperScene::CloseTopmostPanel() {
-    if (CloseTopmostBox()) {
+    if (ParentalGate::closeOn(*this) || CloseTopmostBox()) {
         return true;
     }
     // The reading hint lies over the zoom panel when both are up.
@@ -824,7 +825,8 @@ bool NewTestPaperScene::onTouchBegan(const engine::Touch& touch) {
     if (shareFigure_ && shareFigure_->isVisibleInTree() &&
         shareFigure_->getWorldBoundingBox().containsPoint(touch.location)) {
         data_->PlayButtonDownSound1();
-        GetShare()->CJShare(data_->seriesTitle, name_, score_);
+        ParentalGate::guardWhenChildSafe(
+            *this, [this] { GetShare()->CJShare(data_->seriesTitle, name_, score_); });
         return true;
     }
     if (results_->isVisible()) {

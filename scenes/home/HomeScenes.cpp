@@ -1,5 +1,7 @@
 #include "scenes/home/HomeScenes.h"
 
+#include <string>
+
 #include "engine/core/Scene.h"
 #include "engine/core/SceneRegistry.h"
 #include "engine/gfx/Sprite.h"
@@ -7,6 +9,7 @@
 #include "engine/ui/Widget.h"
 #include "net/AdvertisingData.h"
 #include "net/ServiceEndpoints.h"
+#include "scenes/ParentalGate.h"
 #include "scenes/home/LoginScene.h"
 
 namespace {
@@ -95,4 +98,10 @@ void RegisterHomeScenes() {
     addHomeState("qqbinding", [](LoginScene& home) { home.ShowQQBinding(); });
     addHomeState("wxbinding", [](LoginScene& home) { home.ShowWXBinding(); });
     addHomeState("loggedin", [](LoginScene& home) { home.LoginFinishUpdateUserUI(); });
+    // The parental gate, with an answer half typed.
+    addHomeState("gate", [](LoginScene& home) {
+        if (ParentalGate* gate = ParentalGate::guard(home, [] {})) {
+            gate->typeDigit(std::to_string(gate->question().answer())[0] - '0');
+        }
+    });
 }

@@ -4,6 +4,7 @@
 
 #include "common/DisplayClass.h"
 #include "common/TextUtil.h"
+#include "data/ChildSafeMode.h"
 #include "data/CredentialStore.h"
 #include "data/SQLData.h"
 #include "engine/core/Actions.h"
@@ -29,6 +30,7 @@
 #include "net/AdvertisingData.h"
 #include "net/ServiceEndpoints.h"
 #include "scenes/ClickOnRelease.h"
+#include "scenes/ParentalGate.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/account/UserScene.h"
 #include "scenes/exam/TestPaperCheckPointScene.h"
@@ -385,7 +387,8 @@ void LoginScene::CreateAdvertising(engine::Widget* /*root*/) {
         lsButton_->addTouchEventListener(bind(this, &LoginScene::onAdvertisingButtonEvent));
     }
     AdvertisingData* advert = GetAdvertisingData();
-    if (!advert->ready) {
+    // Child-safe mode shows no advert at all: it leads to a download.
+    if (!advert->ready || ChildSafeMode::isOn()) {
         if (lsButton_) {
             lsButton_->setVisible(false);
         }
@@ -557,14 +560,14 @@ void LoginScene::onAdvertisingDonwloadButtonEvent(engine::Widget* /*sender*/,
     if (!clickOnRelease(type)) {
         return;
     }
-    const std::string& link = GetAdvertisingData()->link;
+    const std::string link = GetAdvertisingData()->link;
     // The link comes from a downloaded list: only addresses the scheme rule allows.
     if (!engine::isAllowedUrl(link, GetServiceEndpoints().allowPlainHttp)) {
         engine::log("advert: link of host \"%s\" not allowed, not opened",
                     engine::urlHost(link).c_str());
         return;
     }
-    engine::openUrl(link);
+    ParentalGate::guard(*this, [link] { engine::openUrl(link); });
 }
 
 // --- share and back key ------------------------------------------------------------------------
@@ -589,7 +592,7 @@ void LoginScene::CreateShareButton(engine::Widget* root) {
         const engine::Size size = shareSprite_->getContentSize();
         if (local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height) {
             sqlData_->PlayButtonDownSound1();
-            GetShare()->Share();
+            ParentalGate::guardWhenChildSafe(*this, [] { GetShare()->Share(); });
         }
         // The touch goes on to the widgets below.
         return false;
@@ -608,6 +611,9 @@ void LoginScene::LoadKeyReturnEvent(int key) {
         return;
     }
     // Back closes what is open on top first; only the bare home scene warns and leaves.
+    if (ParentalGate::closeOn(*this)) {
+        return;
+    }
     if (shown_) {
         OffAAdvertising();
         return;
