@@ -1,16 +1,13 @@
 #include "scenes/ParentalGate.h"
 
-#include <algorithm>
-
-#include "common/DisplayClass.h"
 #include "data/ChildSafeMode.h"
-#include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "scenes/ClickOnRelease.h"
+#include "scenes/TouchSize.h"
 
 namespace {
 
@@ -20,29 +17,10 @@ constexpr engine::Color3B kKeyBrown{142, 55, 22};
 constexpr const char* kHint = "请家长回答下面的问题";
 // The size of the window picture on the tablet; everything in it scales with it.
 constexpr float kTabletWindowWidth = 1640;
-// Smallest touch target on a phone, in its design units.
-constexpr float kPhoneTouch = 130;
-
 // The question asked last, process-wide: the next gate never asks it again straight away.
 GateQuestion& lastQuestion() {
     static GateQuestion question;
     return question;
-}
-
-bool isPhone() {
-    return GetSQLData()->deviceClass == E_Display_Phone;
-}
-
-// Buttons drawn at the tablet's touch size come out smaller on a phone's pictures.
-void growToTouchSize(engine::Node& node) {
-    if (!isPhone()) {
-        return;
-    }
-    const engine::Size size = node.getContentSize();
-    const float side = std::min(size.width, size.height);
-    if (side > 0 && side < kPhoneTouch) {
-        node.setScale(kPhoneTouch / side);
-    }
 }
 
 }  // namespace

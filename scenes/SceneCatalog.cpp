@@ -21,6 +21,8 @@
 #include "scenes/learn/NewWordScene.h"
 #include "scenes/learn/UnitMap.h"
 #include "scenes/learn/XueScene.h"
+#include "scenes/parents/ParentsScene.h"
+#include "scenes/parents/ParentsScenes.h"
 #include "scenes/test/TestHearingScene.h"
 #include "scenes/test/TestHomeScene.h"
 #include "scenes/test/TestScenes.h"
@@ -33,6 +35,7 @@ void RegisterScenes() {
     RegisterTestScenes();
     RegisterGameScenes();
     RegisterExamScenes();
+    RegisterParentsScenes();
 }
 
 std::vector<NamedScreenTable> ScreenTables() {
@@ -58,5 +61,6 @@ std::vector<NamedScreenTable> ScreenTables() {
         {"DadsGameScene", &DadsGameScene::screenTable()},
         {"TestPaperCheckPointScene", &TestPaperCheckPointScene::screenTable()},
         {"NewTestPaperScene", &NewTestPaperScene::screenTable()},
+        {"ParentsScene", &ParentsScene::screenTable()},
     };
 }

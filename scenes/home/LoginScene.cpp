@@ -32,6 +32,7 @@
 #include "scenes/ClickOnRelease.h"
 #include "scenes/ParentalGate.h"
 #include "scenes/SceneHolding.h"
+#include "scenes/TouchSize.h"
 #include "scenes/account/UserScene.h"
 #include "scenes/exam/TestPaperCheckPointScene.h"
 #include "scenes/games/GameHome.h"
@@ -39,6 +40,7 @@
 #include "scenes/home/BookManageScene.h"
 #include "scenes/learn/CheckPointScene.h"
 #include "scenes/learn/NewWordScene.h"
+#include "scenes/parents/ParentsScene.h"
 #include "scenes/test/TestHomeScene.h"
 #include "share/ShareSdk.h"
 
@@ -294,6 +296,16 @@ void LoginScene::LoadSetUI() {
     place("team_button", "team_button.png", kPanelHeight / 6.5f, &LoginScene::teamButtonEvent);
     place("bookmanage_button", "bookmanage_button.png", kPanelHeight * 0.0625f,
           &LoginScene::BookMessageEvent);
+    // The parents' area: beside the gear, level with it, so it opens and closes with the
+    // panel without taking a place of the switches.
+    engine::Button* parents =
+        place("parents_button", "parents_button.png", 0, &LoginScene::parentsButtonEvent);
+    growToTouchSize(*parents);
+    const float gearY =
+        settingsButton_->getPositionY() - (settingsPanel_->getPositionY() - kPanelHeight / 2);
+    parents->setPosition(kPanelWidth / 2 - settingsButton_->getContentSize().width / 2 -
+                             parents->getBoundingBox().size.width / 2 - 16,
+                         gearY);
 
     moving_ = false;
     opening_ = false;
@@ -362,6 +374,14 @@ void LoginScene::BookMessageEvent(engine::Widget* /*sender*/, engine::TouchEvent
         return;
     }
     engine::Director::instance().replaceScene(BookManageScene::createScene());
+}
+
+void LoginScene::parentsButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
+        return;
+    }
+    ParentalGate::guard(
+        *this, [] { engine::Director::instance().replaceScene(ParentsScene::createScene()); });
 }
 
 void LoginScene::UpdataSetButton(float dt) {

@@ -50,6 +50,8 @@ class LoginScene : public LoginLayer {
     void offEffectSoundButtonEvent(engine::Widget* sender, engine::TouchEventType type);
     void teamButtonEvent(engine::Widget* sender, engine::TouchEventType type);
     void BookMessageEvent(engine::Widget* sender, engine::TouchEventType type);
+    // The parents' area, behind the parental gate.
+    void parentsButtonEvent(engine::Widget* sender, engine::TouchEventType type);
     void UpdataSetButton(float dt);
 
     // --- advert ---------------------------------------------------------------------------------

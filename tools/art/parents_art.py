@@ -10,7 +10,7 @@ from svgkit import CANDY, OUTLINE, Doc, candy_circle, candy_rect, caption, circl
 # Content panel of the parents' area per class (tablet, phone), in its own design units.
 PANEL = {False: (1960, 1140), True: (1860, 770)}
 TAB = {False: (270, 130), True: (258, 130)}
-WORD = {False: (440, 190), True: (440, 130)}
+WORD = {False: (330, 160), True: (340, 130)}
 SWITCH = (240, 130)
 
 
