@@ -17,7 +17,8 @@
 //   advert id + "NoSee" bool false; "UserName" text; "PasswordCheckBox" bool false;
 //   "UserPasswordCode", "UserPassword" text; "UserNameAgain%s", "PasswordMd5Again%s" text;
 //   "UserInfo%s" text; "%s_Sign_year", "%s_Sign_month", "%s_Sign_day" int 0;
-//   "ZoomReadingJc" bool; "%s-%s-%s-%s" and "%s-Dads-%s-%s-%s" int 0 (best game scores).
+//   "ZoomReadingJc" bool; "%s-%s-%s-%s" and "%s-Dads-%s-%s-%s" int 0 (best game scores);
+//   "ChildSafeMode" bool true (ChildSafeMode).
 class AccountData {
   public:
     // The account's keys in the settings store. The "%s" forms are filled with the account

@@ -24,6 +24,8 @@
 #include "scenes/learn/XueScene.h"
 #include "scenes/profile/ProfileScene.h"
 #include "scenes/profile/ProfileScenes.h"
+#include "scenes/parents/ParentsScene.h"
+#include "scenes/parents/ParentsScenes.h"
 #include "scenes/test/TestHearingScene.h"
 #include "scenes/test/TestHomeScene.h"
 #include "scenes/test/TestScenes.h"
@@ -37,6 +39,7 @@ void RegisterScenes() {
     RegisterGameScenes();
     RegisterExamScenes();
     RegisterProfileScenes();
+    RegisterParentsScenes();
 }
 
 std::vector<NamedScreenTable> ScreenTables() {
@@ -64,5 +67,6 @@ std::vector<NamedScreenTable> ScreenTables() {
         {"TestPaperCheckPointScene", &TestPaperCheckPointScene::screenTable()},
         {"NewTestPaperScene", &NewTestPaperScene::screenTable()},
         {"ProfileScene", &ProfileScene::screenTable()},
+        {"ParentsScene", &ParentsScene::screenTable()},
     };
 }

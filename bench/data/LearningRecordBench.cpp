@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/YearOfRecord.h"
 
 namespace {
 
@@ -40,28 +41,7 @@ void BM_ParentsAreaReads(benchmark::State& state) {
     {
         LearningRecord record;
         record.open(path);
-        for (int day = 365; day > 0; --day) {
-            long long at = now - day * 86400LL;
-            for (int k = 0; k < 91; ++k, at += 20) {
-                StudyEvent event;
-                event.at = at;
-                event.unit = StudyUnit{"3-6", day % 2 == 0, day % 12};
-                event.item = "word" + std::to_string((day * 7 + k) % 600);
-                if (k < 10) {
-                    event.kind = StudyKind::WordStudied;
-                } else if (k < 90) {
-                    event.place = StudyPlace::WordTest;
-                    event.right = (k + day) % 4 != 0;
-                    event.millis = 3000;
-                } else {
-                    event.kind = StudyKind::TestFinished;
-                    event.place = StudyPlace::WordTest;
-                    event.item.clear();
-                    event.score = 60 + day % 41;
-                }
-                record.add(event);
-            }
-        }
+        FillYearOfRecord(record, now);
     }
     for (auto _ : state) {
         LearningRecord record;

@@ -23,6 +23,7 @@
 #include "net/ServiceRequest.h"
 #include "scenes/ClickOnRelease.h"
 #include "scenes/TouchTargets.h"
+#include "scenes/ParentalGate.h"
 #include "share/ShareSdk.h"
 
 namespace {
@@ -457,7 +458,7 @@ bool LoginLayer::OffAllView() const {
 }
 
 bool LoginLayer::CloseTopmostPanel() {
-    if (CloseTopmostBox()) {
+    if (ParentalGate::closeOn(*this) || CloseTopmostBox()) {
         return true;
     }
     if (!panel_ || !panel_->isVisible() || busy()) {
@@ -643,16 +644,21 @@ void LoginLayer::QQLoginEvent(engine::Widget* /*sender*/, engine::TouchEventType
     if (!clickOnRelease(type)) {
         return;
     }
-    GetShare()->AuthorizeQQ();
-    schedule([this](float dt) { UpdateQQLoginUser(dt); }, 1.0f, "LoginLayer.UpdateQQLoginUser");
+    // A social login hands the child over to another application.
+    ParentalGate::guard(*this, [this] {
+        GetShare()->AuthorizeQQ();
+        schedule([this](float dt) { UpdateQQLoginUser(dt); }, 1.0f, "LoginLayer.UpdateQQLoginUser");
+    });
 }
 
 void LoginLayer::WXLoginEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
     if (!clickOnRelease(type)) {
         return;
     }
-    GetShare()->AuthorizeWC();
-    schedule([this](float dt) { UpdataWCLoginUser(dt); }, 1.0f, "LoginLayer.UpdataWCLoginUser");
+    ParentalGate::guard(*this, [this] {
+        GetShare()->AuthorizeWC();
+        schedule([this](float dt) { UpdataWCLoginUser(dt); }, 1.0f, "LoginLayer.UpdataWCLoginUser");
+    });
 }
 
 void LoginLayer::OffRegisteredViewEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {

@@ -32,6 +32,7 @@
 #include "net/ServiceMessages.h"
 #include "net/ServiceRequest.h"
 #include "scenes/ClickOnRelease.h"
+#include "scenes/ParentalGate.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/exam/TestPaperReader.h"
 #include "share/ShareSdk.h"
@@ -793,7 +794,7 @@ void NewTestPaperScene::LoadKeyReturnEvent(int keyCode) {
 }
 
 bool NewTestPaperScene::CloseTopmostPanel() {
-    if (CloseTopmostBox()) {
+    if (ParentalGate::closeOn(*this) || CloseTopmostBox()) {
         return true;
     }
     // The reading hint lies over the zoom panel when both are up.
@@ -860,7 +861,8 @@ bool NewTestPaperScene::onTouchBegan(const engine::Touch& touch) {
     if (shareFigure_ && shareFigure_->isVisibleInTree() &&
         shareFigure_->getWorldBoundingBox().containsPoint(touch.location)) {
         data_->PlayButtonDownSound1();
-        GetShare()->CJShare(data_->seriesTitle, name_, score_);
+        ParentalGate::guardWhenChildSafe(
+            *this, [this] { GetShare()->CJShare(data_->seriesTitle, name_, score_); });
         return true;
     }
     if (results_->isVisible()) {

@@ -14,6 +14,7 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/Sprite.h"
 #include "engine/io/AudioPlayer.h"
+#include "scenes/ParentalGate.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/SessionTime.h"
 #include "scenes/games/CDsLayer.h"
@@ -471,7 +472,8 @@ void DadsGameScene::OnDadsGameBack() {
 }
 
 void DadsGameScene::OnDadsGameShare() {
-    GetShare()->GameShare(data_->seriesTitle, "dds", "dds");
+    ParentalGate::guardWhenChildSafe(
+        *this, [this] { GetShare()->GameShare(data_->seriesTitle, "dds", "dds"); });
 }
 
 void DadsGameScene::UpdateShare(float /*dt*/) {
@@ -516,7 +518,7 @@ void DadsGameScene::DsdsMenuSoundCb(bool musicOff) {
 }
 
 void DadsGameScene::LoadKeyReturnEvent(int keyCode) {
-    if (keyCode == engine::KeyCode::Back) {
+    if (keyCode == engine::KeyCode::Back && !ParentalGate::closeOn(*this)) {
         OnDadsGameBack();
     }
 }

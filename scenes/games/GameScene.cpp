@@ -17,6 +17,7 @@
 #include "engine/gfx/Sprite.h"
 #include "engine/io/AudioPlayer.h"
 #include "engine/ui/ToggleButton.h"
+#include "scenes/ParentalGate.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/SessionTime.h"
 #include "scenes/games/CBallonLayer.h"
@@ -628,7 +629,9 @@ void GameScene::OnGameBack() {
 }
 
 void GameScene::OnGameShare() {
-    GetShare()->GameShare(data_->seriesTitle, std::to_string(backgroundNumber), "dqq");
+    ParentalGate::guardWhenChildSafe(*this, [this] {
+        GetShare()->GameShare(data_->seriesTitle, std::to_string(backgroundNumber), "dqq");
+    });
 }
 
 void GameScene::UpdateShare(float /*dt*/) {
@@ -650,7 +653,7 @@ void GameScene::MenuSoundCb(bool musicOff) {
 }
 
 void GameScene::LoadKeyReturnEvent(int keyCode) {
-    if (keyCode == engine::KeyCode::Back) {
+    if (keyCode == engine::KeyCode::Back && !ParentalGate::closeOn(*this)) {
         OnGameBack();
     }
 }

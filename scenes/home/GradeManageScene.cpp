@@ -7,6 +7,7 @@
 
 #include "common/TextUtil.h"
 #include "data/BookShelf.h"
+#include "data/ChildSafeMode.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/core/Events.h"
@@ -24,6 +25,7 @@
 #include "net/ServiceRequest.h"
 #include "scenes/ClickOnRelease.h"
 #include "scenes/TouchTargets.h"
+#include "scenes/ParentalGate.h"
 #include "scenes/home/BookManageScene.h"
 #include "scenes/home/LoginScene.h"
 
@@ -217,6 +219,9 @@ void GradeManageScene::UnitPoint(int index, float& fx, float& fy) {
 void GradeManageScene::layOut() {
     const engine::Vec2 centre = screenCentre();
     const bool phone = isPhone();
+    // Child-safe mode offers no downloads of other applications: one that is not here shows
+    // its picture only. Textbooks for this program are still offered.
+    const bool appDownloads = !ChildSafeMode::isOn();
     for (std::size_t i = 0; i < records_.size(); ++i) {
         SGradeList& record = records_[i];
         const std::string suffix = std::to_string(i);
@@ -249,8 +254,12 @@ void GradeManageScene::layOut() {
                 addChild(mark, 2);
                 break;
             }
-            case 2:
-            case 0: {
+            case 0:
+                if (!appDownloads && record.bookId.empty()) {
+                    break;
+                }
+                [[fallthrough]];
+            case 2: {
                 const bool installed = record.availability == 2;
                 auto button = engine::Button::create(installed ? "bookmanage_open.png"
                                                                : "bookmanage_download.png");
@@ -301,19 +310,25 @@ void GradeManageScene::DownloadEvent(engine::Widget* sender, engine::TouchEventT
     if (!record) {
         return;
     }
+    // A textbook for this program stays in it: no gate before it.
     if (!record->bookId.empty()) {
         startBookDownload(const_cast<SGradeList&>(*record));
         return;
     }
+    // The record may be gone by the time the gate is answered: the address goes along.
+    ParentalGate::guard(*this, [this, address = record->address] { startDownload(address); });
+}
+
+void GradeManageScene::startDownload(const std::string& address) {
     // The child always hears what came of the press: the page opening, or else the address
     // on the clipboard for a grown-up to open.
-    if (DownloadApp(record->address)) {
+    if (DownloadApp(address)) {
         ShowPrompt(utf82gbk(kDownloadOpening), 2);
         return;
     }
     auto clipboard = engine::Platform::clipboard();
-    if (clipboard && engine::isAllowedUrl(record->address, GetServiceEndpoints().allowPlainHttp)) {
-        clipboard->setText(record->address);
+    if (clipboard && engine::isAllowedUrl(address, GetServiceEndpoints().allowPlainHttp)) {
+        clipboard->setText(address);
         ShowPrompt(utf82gbk(kDownloadCopied), 3);
     } else {
         ShowPrompt(utf82gbk(kDownloadUnavailable), 3);
@@ -332,12 +347,14 @@ void GradeManageScene::OpenAppEvent(engine::Widget* sender, engine::TouchEventTy
         openBook(record->switchTo);
         return;
     }
-    // This program steps aside for the other one, but only once that one is really up.
-    if (OpenApp(record->name)) {
-        engine::Director::instance().end();
-    } else {
-        engine::log("GradeManageScene: application %s could not be opened", record->name.c_str());
-    }
+    ParentalGate::guard(*this, [name = record->name] {
+        // This program steps aside for the other one, but only once that one is really up.
+        if (OpenApp(name)) {
+            engine::Director::instance().end();
+        } else {
+            engine::log("GradeManageScene: application %s could not be opened", name.c_str());
+        }
+    });
 }
 
 void GradeManageScene::startBookDownload(SGradeList& record) {
@@ -449,7 +466,7 @@ void GradeManageScene::LoadKeyReturnEvent(int keyCode) {
         return;
     }
     GetSQLData()->PlayButtonDownSound1();
-    if (CloseTopmostBox()) {
+    if (ParentalGate::closeOn(*this) || CloseTopmostBox()) {
         return;
     }
     goBack();

@@ -79,6 +79,7 @@ class GradeManageScene : public TextbookListPage {
     void layOut() override;
     void requestList() override { LoadHttpGradeListData(edition_); }
     void goBack();
+    void startDownload(const std::string& address);
     const SGradeList* recordOf(const engine::Widget* button) const;
     void startBookDownload(SGradeList& record);
     void showProgress(SGradeList& record, int percent);

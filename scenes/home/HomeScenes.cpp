@@ -1,6 +1,8 @@
 #include "scenes/home/HomeScenes.h"
 
 #include "data/SQLData.h"
+#include <string>
+
 #include "engine/core/Scene.h"
 #include "engine/core/SceneRegistry.h"
 #include "engine/gfx/Sprite.h"
@@ -8,6 +10,7 @@
 #include "engine/ui/Widget.h"
 #include "net/AdvertisingData.h"
 #include "net/ServiceEndpoints.h"
+#include "scenes/ParentalGate.h"
 #include "scenes/home/LoginScene.h"
 #include "scenes/learn/DueBadge.h"
 #include "scenes/learn/LearnScenes.h"
@@ -106,6 +109,12 @@ void RegisterHomeScenes() {
         if (engine::Widget* tile =
                 engine::Widget::findWidget(home.getHomeRoot(), "notebook_button")) {
             DueBadge::show(*tile, GetSQLData()->review.DueCount());
+        }
+    });
+    // The parental gate, with an answer half typed.
+    addHomeState("gate", [](LoginScene& home) {
+        if (ParentalGate* gate = ParentalGate::guard(home, [] {})) {
+            gate->typeDigit(std::to_string(gate->question().answer())[0] - '0');
         }
     });
 }

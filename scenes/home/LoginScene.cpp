@@ -4,6 +4,7 @@
 
 #include "common/DisplayClass.h"
 #include "common/TextUtil.h"
+#include "data/ChildSafeMode.h"
 #include "data/CredentialStore.h"
 #include "data/SQLData.h"
 #include "engine/core/Actions.h"
@@ -29,8 +30,10 @@
 #include "net/AdvertisingData.h"
 #include "net/ServiceEndpoints.h"
 #include "scenes/ClickOnRelease.h"
+#include "scenes/ParentalGate.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/TouchTargets.h"
+#include "scenes/TouchSize.h"
 #include "scenes/account/UserScene.h"
 #include "scenes/exam/TestPaperCheckPointScene.h"
 #include "scenes/games/GameHome.h"
@@ -40,6 +43,7 @@
 #include "scenes/learn/DueBadge.h"
 #include "scenes/learn/NewWordScene.h"
 #include "scenes/profile/ProfileScene.h"
+#include "scenes/parents/ParentsScene.h"
 #include "scenes/test/TestHomeScene.h"
 #include "share/ShareSdk.h"
 
@@ -309,11 +313,21 @@ void LoginScene::LoadSetUI() {
     // The fixed buttons fill the panel's band: the switch of children hangs below it, on a
     // tail of its own, at the spacing of the others.
     if (auto tail = engine::Sprite::create("profile_panel_tail.png")) {
-        tail->setPosition(kPanelWidth / 2, kPanelHeight * 0.0625f - 115);
+        tail->setPosition(kPanelWidth / 2, places.books - 115);
         settingsPanel_->addChild(tail, -1);
     }
-    place("profile_button", "profile_button.png", kPanelHeight * 0.0625f - 120,
+    place("profile_button", "profile_button.png", places.books - 120,
           &LoginScene::profileButtonEvent);
+    // The parents' area: beside the gear, level with it, so it opens and closes with the
+    // panel without taking a place of the switches.
+    engine::Button* parents =
+        place("parents_button", "parents_button.png", 0, &LoginScene::parentsButtonEvent);
+    growToTouchSize(*parents);
+    const float gearY =
+        settingsButton_->getPositionY() - (settingsPanel_->getPositionY() - kPanelHeight / 2);
+    parents->setPosition(kPanelWidth / 2 - settingsButton_->getContentSize().width / 2 -
+                             parents->getBoundingBox().size.width / 2 - 16,
+                         gearY);
 
     moving_ = false;
     opening_ = false;
@@ -391,6 +405,14 @@ void LoginScene::BookMessageEvent(engine::Widget* /*sender*/, engine::TouchEvent
     engine::Director::instance().replaceScene(BookManageScene::createScene());
 }
 
+void LoginScene::parentsButtonEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {
+    if (!clickOnRelease(type)) {
+        return;
+    }
+    ParentalGate::guard(
+        *this, [] { engine::Director::instance().replaceScene(ParentsScene::createScene()); });
+}
+
 void LoginScene::UpdataSetButton(float dt) {
     if (!moving_) {
         return;
@@ -414,7 +436,8 @@ void LoginScene::CreateAdvertising(engine::Widget* /*root*/) {
         lsButton_->addTouchEventListener(bind(this, &LoginScene::onAdvertisingButtonEvent));
     }
     AdvertisingData* advert = GetAdvertisingData();
-    if (!advert->ready) {
+    // Child-safe mode shows no advert at all: it leads to a download.
+    if (!advert->ready || ChildSafeMode::isOn()) {
         if (lsButton_) {
             lsButton_->setVisible(false);
         }
@@ -607,14 +630,14 @@ void LoginScene::onAdvertisingDonwloadButtonEvent(engine::Widget* /*sender*/,
     if (!clickOnRelease(type)) {
         return;
     }
-    const std::string& link = GetAdvertisingData()->link;
+    const std::string link = GetAdvertisingData()->link;
     // The link comes from a downloaded list: only addresses the scheme rule allows.
     if (!engine::isAllowedUrl(link, GetServiceEndpoints().allowPlainHttp)) {
         engine::log("advert: link of host \"%s\" not allowed, not opened",
                     engine::urlHost(link).c_str());
         return;
     }
-    engine::openUrl(link);
+    ParentalGate::guard(*this, [link] { engine::openUrl(link); });
 }
 
 // --- share and back key ------------------------------------------------------------------------
@@ -639,7 +662,7 @@ void LoginScene::CreateShareButton(engine::Widget* root) {
         const engine::Size size = shareSprite_->getContentSize();
         if (local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height) {
             sqlData_->PlayButtonDownSound1();
-            GetShare()->Share();
+            ParentalGate::guardWhenChildSafe(*this, [] { GetShare()->Share(); });
         }
         // The touch goes on to the widgets below.
         return false;
@@ -658,6 +681,9 @@ void LoginScene::LoadKeyReturnEvent(int key) {
         return;
     }
     // Back closes what is open on top first; only the bare home scene warns and leaves.
+    if (ParentalGate::closeOn(*this)) {
+        return;
+    }
     if (shown_) {
         OffAAdvertising();
         return;

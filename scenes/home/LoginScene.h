@@ -52,6 +52,8 @@ class LoginScene : public LoginLayer {
     void BookMessageEvent(engine::Widget* sender, engine::TouchEventType type);
     // The children's chooser, to switch to another child or add one.
     void profileButtonEvent(engine::Widget* sender, engine::TouchEventType type);
+    // The parents' area, behind the parental gate.
+    void parentsButtonEvent(engine::Widget* sender, engine::TouchEventType type);
     void UpdataSetButton(float dt);
 
     // --- advert ---------------------------------------------------------------------------------

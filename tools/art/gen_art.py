@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import exam_art  # noqa: E402
 import profile_art  # noqa: E402
+import parents_art  # noqa: E402
 import word_pictures  # noqa: E402
 from game_art import game_pictures  # noqa: E402
 from mascot import owl, sparkles  # noqa: E402
@@ -971,6 +972,7 @@ def main():
     game_pictures(pic, icon)
     exam_art.draw(sys.modules[__name__])
     profile_art.draw(pic, icon, button, round_button)
+    parents_art.draw(sys.modules[__name__])
     for phone in (False, True):
         w, h = PHONE if phone else PAD
         home_background(w, h, phone)

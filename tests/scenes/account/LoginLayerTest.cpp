@@ -22,6 +22,7 @@
 #include "scenes/home/LoginScene.h"
 #include "share/ShareSdk.h"
 #include "share/kit/TestShareKit.h"
+#include "support/GateSteps.h"
 #include "support/LoginPanelSteps.h"
 
 namespace {
@@ -430,6 +431,7 @@ TEST_F(LoginPanelTest, RegistrationWithAPendingQQIdBindsIt) {
     LoginScene* home = openHome(stage);
     home->ShowLogin();
     ASSERT_TRUE(stage.tap("qq_login_button"));
+    ASSERT_TRUE(AnswerGate(stage));
     // Not bound (the service confirms no open id by itself): the binding view.
     ASSERT_TRUE(stage.waitFor([&] { return stage.isVisible("QQBindingImage"); }, 15));
     EXPECT_EQ(home->getPendingQQOpenId(), "0A1B2C3D4E5F60718293");
@@ -482,6 +484,7 @@ TEST_F(LoginPanelTest, SocialLoginFailuresShowTheFailureNotice) {
         LoginScene* home = openHome(stage);
         home->ShowLogin();
         ASSERT_TRUE(stage.tap("qq_login_button"));
+        ASSERT_TRUE(AnswerGate(stage));
         ASSERT_TRUE(stage.waitFor([&] { return home->getPromptImage()->isVisible(); }, 5));
         EXPECT_EQ(home->getPromptLabel()->getString(), "登陆失败！");
         EXPECT_TRUE(stage.isVisible("LoginView"));

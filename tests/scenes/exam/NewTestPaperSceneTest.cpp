@@ -18,6 +18,7 @@
 #include "scenes/exam/NewTestPaperScene.h"
 #include "share/ShareSdk.h"
 #include "support/AccountSteps.h"
+#include "support/GateSteps.h"
 #include "support/SceneStage.h"
 #include "tests/support/RunningLayer.h"
 #include "tests/support/ScriptedServer.h"
@@ -135,10 +136,20 @@ TEST_F(PaperTest, SharingAPassingResultTellsTheKit) {
     submit();
     ASSERT_TRUE(paper->getShareFigure()->isVisible());
     GetShare()->setShareState(ShareSdk::kNothing);
+    // The notice of the result goes first: the boxes' veil takes every touch while it shows.
+    stage.advance(3.0);
     stage.tapAt(paper->getShareFigure()->getParent()->convertToWorldSpace(
         paper->getShareFigure()->getPosition()));
+    // Child-safe mode, as for every new child: sharing asks the gate first.
+    ASSERT_NE(GateUp(stage), nullptr);
+    ASSERT_TRUE(AnswerGate(stage));
+    // The desktop kit answers from its own thread; the scene's poll tells the child.
+    ASSERT_TRUE(stage.waitFor([&] { return paper->getPromptImage()->isVisible(); }));
+    EXPECT_NE(paper->getPromptLabel()->getString(), "");
+    EXPECT_EQ(GetShare()->getShareState(), ShareSdk::kNothing);
     const auto content = GetShare()->examShareContent(GetSQLData()->seriesTitle, "Unit 1", 100);
     EXPECT_NE(content.at("url").find("results=100"), std::string::npos);
+    stage.advance(3.0);
     GetShare()->setShareState(ShareSdk::kSucceeded);
     stage.advance(1.0);
     EXPECT_EQ(paper->getPromptLabel()->getString(), "分享成功！");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/TextUtil.h"
+#include "data/ChildSafeMode.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/io/RecordingAudioPlayer.h"
@@ -18,12 +19,15 @@
 #include "scenes/test/TestHomeScene.h"
 #include "share/ShareSdk.h"
 #include "share/kit/TestShareKit.h"
+#include "support/GateSteps.h"
 #include "support/LoginPanelSteps.h"
 
 namespace {
 
-// An advert that is complete and in its period, with pictures the resources hold.
+// An advert that is complete and in its period, with pictures the resources hold; a parent
+// has switched child-safe mode off, without which no advert shows.
 void prepareAdvert(bool noSee = false) {
+    ChildSafeMode::set(false);
     AdvertisingData* advert = GetAdvertisingData();
     advert->advertId = "gg7";
     advert->link = "https://example.com/app";
@@ -341,6 +345,8 @@ TEST_F(HomeTest, ShareResultIsShownOnTheNextTick) {
     LoginScene* home = openHome(stage);
     ASSERT_NE(home->getShareSprite(), nullptr);
     ASSERT_TRUE(stage.tap("share_button"));
+    // Child-safe mode, as for every new child: the gate first.
+    ASSERT_TRUE(AnswerGate(stage));
     ASSERT_TRUE(script->waitForReports(5));
     EXPECT_EQ(share->getShareState(), ShareSdk::kSucceeded);
 
@@ -385,6 +391,8 @@ TEST_F(HomeTest, AShareThatOnlyCopiedTheLinkIsNotToldAsShared) {
     SceneStage stage;
     LoginScene* home = openHome(stage);
     ASSERT_TRUE(stage.tap("share_button"));
+    // Child-safe mode, as for every new child: the gate first.
+    ASSERT_TRUE(AnswerGate(stage));
     ASSERT_TRUE(script->waitForReports(5));
     EXPECT_EQ(share->getShareState(), ShareSdk::kCopied);
     stage.advance(1.0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ServiceProcess.h"
+#include "data/ChildSafeMode.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Label.h"
@@ -25,6 +26,7 @@
 #include "scenes/home/BookManageScene.h"
 #include "scenes/home/GradeManageScene.h"
 #include "support/AccountSteps.h"
+#include "support/GateSteps.h"
 #include "support/SceneStage.h"
 #include "tests/support/ScriptedServer.h"
 
@@ -302,6 +304,8 @@ TEST(BookManageScene, ServiceEditionPicturesAreDownloaded) {
 
 TEST(GradeManageScene, MarksCoveredInstalledAndMissingApplications) {
     SceneStage stage;
+    // Downloads are offered only outside child-safe mode.
+    ChildSafeMode::set(false);
     ASSERT_FALSE(GetSQLData()->bookKey.empty());
     ScriptedServer server;
     for (int i = 0; i < 4; ++i) {
@@ -358,11 +362,13 @@ TEST(GradeManageScene, MarksCoveredInstalledAndMissingApplications) {
     auto clipboard = std::make_shared<engine::DesktopClipboard>();
     auto previousClipboard = engine::Platform::setClipboard(clipboard);
     ASSERT_TRUE(stage.tap("grade_download_2"));
+    ASSERT_TRUE(AnswerGate(stage));
     EXPECT_TRUE(launcher->downloaded.empty());
     EXPECT_TRUE(stage.logged("not allowed"));
     EXPECT_EQ(scene->getPromptLabel()->getString(), "暂时无法下载，请稍后重试！");
     EXPECT_EQ(clipboard->getText(), "");
     ASSERT_TRUE(stage.tap("grade_download_3"));
+    ASSERT_TRUE(AnswerGate(stage));
     ASSERT_EQ(launcher->downloaded.size(), 1u);
     EXPECT_EQ(launcher->downloaded[0], b + "/app3");
     EXPECT_TRUE(scene->getPromptImage()->isVisible());
@@ -370,6 +376,7 @@ TEST(GradeManageScene, MarksCoveredInstalledAndMissingApplications) {
     // No opener took it: the address is put where a grown-up can paste it.
     launcher->downloads = false;
     ASSERT_TRUE(stage.tap("grade_download_3"));
+    ASSERT_TRUE(AnswerGate(stage));
     EXPECT_EQ(scene->getPromptLabel()->getString(), "下载地址已复制，请在浏览器中打开");
     EXPECT_EQ(clipboard->getText(), b + "/app3");
     engine::Platform::setClipboard(previousClipboard);
@@ -377,10 +384,12 @@ TEST(GradeManageScene, MarksCoveredInstalledAndMissingApplications) {
     // The program steps aside only when the other application really came up.
     launcher->opens = false;
     ASSERT_TRUE(stage.tap("grade_open_1"));
+    ASSERT_TRUE(AnswerGate(stage));
     stage.advance(0.1);
     EXPECT_FALSE(engine::Director::instance().hasEnded());
     launcher->opens = true;
     ASSERT_TRUE(stage.tap("grade_open_1"));
+    ASSERT_TRUE(AnswerGate(stage));
     stage.advance(0.1);
     EXPECT_EQ(launcher->opened,
               (std::vector<std::string>{"com.here.installed", "com.here.installed"}));
@@ -394,6 +403,7 @@ TEST(GradeManageScene, ServiceEditionShowsThisBookAsCovered) {
     auto launcher = std::make_shared<FakeLauncher>();
     LauncherScope scope(launcher);
     SceneStage stage(1920, 1080);
+    ChildSafeMode::set(false);
     EndpointsAt endpoints(service.port());
     stage.run(GradeManageScene::createScene("Veltaro快乐英语"));
     auto* scene = RunningLayer<GradeManageScene>(stage);

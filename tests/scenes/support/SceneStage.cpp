@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "data/BookShelf.h"
+#include "data/LearningRecord.h"
 #include "data/SQLData.h"
 #include "engine/core/Scene.h"
 
@@ -22,6 +23,8 @@ SceneStage::SceneStage(int width, int height)
       device_(ChooseDeviceResource(static_cast<float>(width), static_cast<float>(height))) {
     // The book the stage's fresh settings name: the built-in one, unless a test opens another.
     BookShelf::applyCurrent();
+    // A record left open by an earlier stage lies in that stage's folder.
+    ReleaseLearningRecord();
     SQLData* data = GetSQLData();
     data->deviceClass = device_.displayClass;
     data->resourceWidth = static_cast<int>(device_.designWidth);
@@ -29,6 +32,7 @@ SceneStage::SceneStage(int width, int height)
 }
 
 SceneStage::~SceneStage() {
+    ReleaseLearningRecord();
     ReleaseGetSQLData();
     SQLData::SetBookFolder("");
 }
