@@ -22,8 +22,8 @@
 #include "net/RequestValues.h"
 #include "net/ServiceRequest.h"
 #include "scenes/ClickOnRelease.h"
-#include "scenes/TouchTargets.h"
 #include "scenes/ParentalGate.h"
+#include "scenes/TouchTargets.h"
 #include "share/ShareSdk.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include "net/ServiceEndpoints.h"
 #include "net/ServiceRequest.h"
 #include "scenes/ClickOnRelease.h"
-#include "scenes/TouchTargets.h"
 #include "scenes/ParentalGate.h"
+#include "scenes/TouchTargets.h"
 #include "scenes/home/BookManageScene.h"
 #include "scenes/home/LoginScene.h"
 

@@ -1,8 +1,8 @@
 #include "scenes/home/HomeScenes.h"
 
-#include "data/SQLData.h"
 #include <string>
 
+#include "data/SQLData.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneRegistry.h"
 #include "engine/gfx/Sprite.h"
@@ -12,9 +12,9 @@
 #include "net/ServiceEndpoints.h"
 #include "scenes/ParentalGate.h"
 #include "scenes/home/LoginScene.h"
+#include "scenes/home/TimeUpScene.h"
 #include "scenes/learn/DueBadge.h"
 #include "scenes/learn/LearnScenes.h"
-#include "scenes/home/TimeUpScene.h"
 
 namespace {
 

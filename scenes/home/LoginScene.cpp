@@ -32,8 +32,8 @@
 #include "scenes/ClickOnRelease.h"
 #include "scenes/ParentalGate.h"
 #include "scenes/SceneHolding.h"
-#include "scenes/TouchTargets.h"
 #include "scenes/TouchSize.h"
+#include "scenes/TouchTargets.h"
 #include "scenes/account/UserScene.h"
 #include "scenes/exam/TestPaperCheckPointScene.h"
 #include "scenes/games/GameHome.h"
@@ -42,8 +42,8 @@
 #include "scenes/learn/CheckPointScene.h"
 #include "scenes/learn/DueBadge.h"
 #include "scenes/learn/NewWordScene.h"
-#include "scenes/profile/ProfileScene.h"
 #include "scenes/parents/ParentsScene.h"
+#include "scenes/profile/ProfileScene.h"
 #include "scenes/test/TestHomeScene.h"
 #include "share/ShareSdk.h"
 
@@ -312,11 +312,12 @@ void LoginScene::LoadSetUI() {
           &LoginScene::BookMessageEvent);
     // The fixed buttons fill the panel's band: the switch of children hangs below it, on a
     // tail of its own, at the spacing of the others.
+    const float step = places.team - places.books;
     if (auto tail = engine::Sprite::create("profile_panel_tail.png")) {
-        tail->setPosition(kPanelWidth / 2, places.books - 115);
+        tail->setPosition(places.width / 2, places.books - step + 5);
         settingsPanel_->addChild(tail, -1);
     }
-    place("profile_button", "profile_button.png", places.books - 120,
+    place("profile_button", "profile_button.png", places.books - step,
           &LoginScene::profileButtonEvent);
     // The parents' area: beside the gear, level with it, so it opens and closes with the
     // panel without taking a place of the switches.
@@ -324,8 +325,8 @@ void LoginScene::LoadSetUI() {
         place("parents_button", "parents_button.png", 0, &LoginScene::parentsButtonEvent);
     growToTouchSize(*parents);
     const float gearY =
-        settingsButton_->getPositionY() - (settingsPanel_->getPositionY() - kPanelHeight / 2);
-    parents->setPosition(kPanelWidth / 2 - settingsButton_->getContentSize().width / 2 -
+        settingsButton_->getPositionY() - (settingsPanel_->getPositionY() - places.height / 2);
+    parents->setPosition(places.width / 2 - settingsButton_->getContentSize().width / 2 -
                              parents->getBoundingBox().size.width / 2 - 16,
                          gearY);
 
