@@ -16,6 +16,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "scenes/ClickOnRelease.h"
+#include "scenes/ParentalGate.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/home/LoginScene.h"
 
@@ -26,18 +27,12 @@ constexpr engine::Color4B kBlack{0, 0, 0, 255};
 constexpr engine::Color4B kBrown{142, 55, 22, 255};
 constexpr const char* kNameMissing = "请输入名字（最多8个字）";
 constexpr const char* kTooMany = "最多只能有6位小朋友";
-constexpr const char* kNoGate = "请家长来删除";
 constexpr const char* kConfirmDelete =
     "删除后，这位小朋友的生词本、书签和学习记录都会清除。确定删除吗？";
 // Cards in a row.
 constexpr int kColumns = 4;
 // The avatars to choose from in the add window: 131 units across on the phone.
 constexpr float kChoiceScale = 0.62f;
-
-ProfileScene::ParentalGateHook& gateHook() {
-    static ProfileScene::ParentalGateHook hook;
-    return hook;
-}
 
 std::string avatarPicture(int avatar) {
     return "profile_avatar_" + std::to_string(avatar) + ".png";
@@ -48,10 +43,6 @@ bool isPhone() {
 }
 
 }  // namespace
-
-void ProfileScene::SetParentalGateHook(ParentalGateHook hook) {
-    gateHook() = std::move(hook);
-}
 
 ProfileScene::ProfileScene(SceneFactory next) : next_(std::move(next)) {}
 
@@ -303,13 +294,8 @@ void ProfileScene::DeleteEvent(int profileId, engine::Widget* /*sender*/,
     if (!clickOnRelease(type) || !managing_) {
         return;
     }
-    ParentalGateHook& hook = gateHook();
-    if (!hook) {
-        // Deleting takes a child's whole history: never without a parent's answer.
-        showMessage(kNoGate);
-        return;
-    }
-    hook(*this, [this, profileId] { confirmDelete(profileId); });
+    // Deleting takes a child's whole history: never without a parent's answer.
+    ParentalGate::guard(*this, [this, profileId] { confirmDelete(profileId); });
 }
 
 void ProfileScene::confirmDelete(int profileId) {

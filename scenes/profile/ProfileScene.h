@@ -23,11 +23,6 @@ class Widget;
 class ProfileScene : public engine::LayerColor, public MessageBox {
   public:
     using SceneFactory = std::function<std::shared_ptr<engine::Scene>()>;
-    // Asks a parent before `passed` runs; a wrong answer just closes the question. The
-    // parents' gate sets it; until then no child can be deleted (the hook refuses).
-    using ParentalGateHook = std::function<void(engine::Node& over, std::function<void()> passed)>;
-    static void SetParentalGateHook(ParentalGateHook hook);
-
     static const ScreenTable& screenTable();
 
     // `next` makes the scene the chosen child goes on to (the loading screen at start);

@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EditBox.h"
 #include "scenes/home/LoginScene.h"
+#include "support/GateSteps.h"
 #include "support/SceneStage.h"
 #include "tests/support/RunningLayer.h"
 #include "tests/support/TempFolder.h"
@@ -30,7 +31,6 @@ struct Family {
     }
     ~Family() {
         ReleaseLearningRecord();
-        ProfileScene::SetParentalGateHook(nullptr);
         GetProfileStore().close();
     }
     TempFolder device{"family"};
@@ -124,26 +124,16 @@ TEST(ProfileSceneTest, DeletingAChildAsksTheGateAndThenForConfirmation) {
     EXPECT_TRUE(stage.isVisible(mark));
     EXPECT_EQ(chooser->deleteMarkOf(1), nullptr);
 
-    // No gate yet: nothing is deleted.
+    // A gate answered wrongly deletes nothing and closes.
     ASSERT_TRUE(stage.tap(mark));
-    EXPECT_EQ(GetProfileStore().profiles().size(), 2u);
-    chooser->AllCloseMessageBox();
-
-    // A gate answered wrongly: nothing either.
-    int asked = 0;
-    bool answerRight = false;
-    ProfileScene::SetParentalGateHook([&](engine::Node&, std::function<void()> passed) {
-        ++asked;
-        if (answerRight) {
-            passed();
-        }
-    });
-    ASSERT_TRUE(stage.tap(mark));
-    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(AnswerGate(stage, false));
+    EXPECT_EQ(GateUp(stage), nullptr);
     EXPECT_FALSE(chooser->getMessageBoxOKView()->isVisible());
+    EXPECT_EQ(GetProfileStore().profiles().size(), 2u);
 
-    answerRight = true;
+    // The right answer leads to the confirm box.
     ASSERT_TRUE(stage.tap(mark));
+    ASSERT_TRUE(AnswerGate(stage));
     ASSERT_TRUE(chooser->getMessageBoxOKView()->isVisible());
     const std::string folder = GetProfileStore().folderOf(family.second);
     ASSERT_TRUE(stage.tap("messgaboxok_ok_button"));
