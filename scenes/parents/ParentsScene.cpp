@@ -8,10 +8,12 @@
 #include "data/ChildSafeMode.h"
 #include "data/FamilySettings.h"
 #include "data/LearningRecord.h"
+#include "data/ProfileStore.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Events.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/gfx/Label.h"
 #include "engine/io/FileUtils.h"
@@ -41,6 +43,12 @@ std::string limitText(int minutes) {
     return minutes == 0 ? "不限制" : std::to_string(minutes) + " 分钟";
 }
 
+// The child in use when the parent came into the area; 0 when there is no list of children.
+int& childAtEntry() {
+    static int id = 0;
+    return id;
+}
+
 }  // namespace
 
 const ScreenTable& ParentsScene::screenTable() {
@@ -53,6 +61,8 @@ const ScreenTable& ParentsScene::screenTable() {
 }
 
 std::shared_ptr<engine::Scene> ParentsScene::createScene() {
+    const ProfileStore& store = GetProfileStore();
+    childAtEntry() = store.isOpen() ? store.current() : 0;
     return sceneHolding(create());
 }
 
@@ -94,8 +104,83 @@ bool ParentsScene::init() {
     }
     loadRecord();
     buildTabs();
+    buildChildren();
     showPage(Page::Words);
     return true;
+}
+
+void ParentsScene::buildChildren() {
+    const ProfileStore& store = GetProfileStore();
+    if (!store.isOpen()) {
+        return;
+    }
+    if (const auto child = store.find(store.current())) {
+        childName_ = child->name;
+    }
+    const std::vector<SProfile> children = store.profiles();
+    if (children.size() < 2) {
+        return;
+    }
+    // One avatar a child, right of the title, from the window's right edge inwards; the child
+    // shown is whole, the others a little smaller.
+    auto* title = screens_.get(0, "parents_title_image");
+    const engine::Vec2 origin = engine::Director::instance().getVisibleOrigin();
+    const engine::Size visible = engine::Director::instance().getVisibleSize();
+    const float size = phone_ ? 136.0f : 112.0f;
+    const float gap = phone_ ? 14.0f : 18.0f;
+    float x = origin.x + visible.width - gap - size / 2;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const std::string picture = "profile_avatar_" + std::to_string(it->avatar) + ".png";
+        auto button = engine::Button::create(picture, picture, picture);
+        if (!button) {
+            continue;
+        }
+        const bool shown = it->id == store.current();
+        const engine::Size picSize = button->getContentSize();
+        const float fit = picSize.width > 0 ? size / picSize.width : 1.0f;
+        button->setScale(shown ? fit : fit * 0.8f);
+        button->setName("parents_child_" + std::to_string(it->id));
+        button->setPosition(x, title->getPositionY());
+        const int id = it->id;
+        button->addTouchEventListener([this, id](engine::Widget*, engine::TouchEventType type) {
+            if (clickOnRelease(type)) {
+                showChild(id);
+            }
+        });
+        childButtons_.emplace_back(id, button.get());
+        addChild(button, 3);
+        x -= size + gap;
+    }
+}
+
+bool ParentsScene::showChild(int profileId) {
+    ProfileStore& store = GetProfileStore();
+    if (!store.isOpen() || !store.find(profileId)) {
+        return false;
+    }
+    if (profileId != store.current() && !store.use(profileId)) {
+        return false;
+    }
+    engine::Director::instance().replaceScene(sceneHolding(create()));
+    return true;
+}
+
+engine::Button* ParentsScene::childButton(int profileId) const {
+    for (const auto& [id, button] : childButtons_) {
+        if (id == profileId) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+void ParentsScene::leave() {
+    ProfileStore& store = GetProfileStore();
+    const int entry = childAtEntry();
+    if (store.isOpen() && entry != 0 && entry != store.current() && !store.use(entry)) {
+        engine::log("the parents' area could not go back to the child it was entered with");
+    }
+    engine::Director::instance().replaceScene(LoginScene::createScene());
 }
 
 void ParentsScene::loadRecord() {
@@ -422,7 +507,7 @@ void ParentsScene::ReturnHomeButtonEvent(engine::Widget* /*sender*/, engine::Tou
     if (!clickOnRelease(type)) {
         return;
     }
-    engine::Director::instance().replaceScene(LoginScene::createScene());
+    leave();
 }
 
 void ParentsScene::LoadKeyReturnEvent(int key) {
@@ -430,5 +515,5 @@ void ParentsScene::LoadKeyReturnEvent(int key) {
         return;
     }
     GetSQLData()->PlayButtonDownSound1();
-    engine::Director::instance().replaceScene(LoginScene::createScene());
+    leave();
 }

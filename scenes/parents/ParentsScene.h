@@ -36,6 +36,7 @@ class ParentsScene : public engine::LayerColor, public MessageBox {
     static constexpr int kLimits[] = {0, 15, 20, 30, 45, 60, 90, 120};
 
     static const ScreenTable& screenTable();
+    // The area as a parent enters it from home: leaving it goes back to the child in use now.
     static std::shared_ptr<engine::Scene> createScene();
     static std::shared_ptr<ParentsScene> create();
     bool init() override;
@@ -54,6 +55,15 @@ class ParentsScene : public engine::LayerColor, public MessageBox {
     const std::string& exportMessage() const { return exportMessage_; }
     // The pictures as the export writes them, by the names of their files.
     std::vector<std::pair<std::string, ChartDrawing>> exportPictures() const;
+
+    // --- children -------------------------------------------------------------------------
+    // Shows another child's area: that child's profile is used while the area is open (its
+    // record, stars and switches), and the child the parent came with is used again on leaving.
+    // False for an unknown child.
+    bool showChild(int profileId);
+    // The button of a child in the row of children, null when there is no such button (a
+    // device of one child has no row).
+    engine::Button* childButton(int profileId) const;
 
     void ReturnHomeButtonEvent(engine::Widget* sender, engine::TouchEventType type);
     void LoadKeyReturnEvent(int key);
@@ -74,6 +84,8 @@ class ParentsScene : public engine::LayerColor, public MessageBox {
     engine::Label* addText(engine::Node& parent, const std::string& text, float size,
                            engine::Vec2 at, engine::Vec2 anchor);
     void loadRecord();
+    void buildChildren();
+    void leave();
 
     Screens screens_;
     bool phone_ = false;
@@ -81,6 +93,7 @@ class ParentsScene : public engine::LayerColor, public MessageBox {
     ProgressSummary summary_;
     std::string childName_;
     std::vector<engine::Button*> tabs_;
+    std::vector<std::pair<int, engine::Button*>> childButtons_;
     engine::Node* pageNode_ = nullptr;
     engine::EditBox* folderBox_ = nullptr;
     engine::Label* exportLabel_ = nullptr;

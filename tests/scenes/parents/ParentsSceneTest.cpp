@@ -11,7 +11,10 @@
 
 #include "data/ChildSafeMode.h"
 #include "data/FamilySettings.h"
+#include "data/LearningRecord.h"
+#include "data/ProfileStore.h"
 #include "data/SQLData.h"
+#include "data/StudyEvents.h"
 #include "engine/core/Director.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/Sprite.h"
@@ -204,6 +207,40 @@ TEST_F(ParentsAreaTest, ExportRefusesAFolderItCannotWrite) {
     // Nothing was left in the folder but the file that was there.
     EXPECT_EQ(
         std::distance(fs::directory_iterator(folder.path().string()), fs::directory_iterator{}), 1);
+}
+
+// Each child of the device has an avatar in the area: the parent sees that child's own record,
+// and leaving goes back to the child the parent came with.
+TEST_F(ParentsAreaTest, EachChildIsShownWithTheirOwnRecord) {
+    TempFolder device{"family"};
+    ProfileStore& store = GetProfileStore();
+    ASSERT_TRUE(store.open(device.path().string()));
+    const int second = store.add("小明", 3);
+    ASSERT_GT(second, 0);
+    ASSERT_TRUE(store.use(1));
+    GetLearningRecord();
+    GetStudyEvents().answerGiven(StudyUnit{"3-1", true, 0}, "pencil", StudyPlace::WordTest, false);
+
+    ParentsScene* area = openArea();
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area->childButton(1), nullptr);
+    ASSERT_NE(area->childButton(second), nullptr);
+    ASSERT_EQ(area->summary().wrongWords.size(), 1u);
+
+    ASSERT_TRUE(stage.tap("parents_child_" + std::to_string(second)));
+    stage.advance(0.1);
+    area = RunningLayer<ParentsScene>(stage);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(store.current(), second);
+    EXPECT_TRUE(area->summary().wrongWords.empty());
+
+    ASSERT_TRUE(stage.tap("return_home_button"));
+    stage.advance(0.1);
+    EXPECT_NE(RunningLayer<LoginScene>(stage), nullptr);
+    EXPECT_EQ(store.current(), 1);
+    EXPECT_FALSE(ParentsScene::create()->summary().wrongWords.empty());
+    ReleaseLearningRecord();
+    store.close();
 }
 
 }  // namespace
