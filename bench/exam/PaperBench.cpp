@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bench/support/DragFrames.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -79,24 +80,8 @@ void BM_OrderingDragFrame(benchmark::State& state) {
     engine::Button* word = paper->getConnectRecords().front()->words[0];
     const engine::Rect box = word->getWorldBoundingBox();
     engine::Vec2 at(box.midX(), box.midY());
-    auto& events = engine::Director::instance().getEventDispatcher();
-    events.touchBegan(1, at);
-    stage.frame();
-    float step = 6;
-    for (auto _ : state) {
-        at.y += step;
-        if (at.y > 1300 || at.y < 200) {
-            step = -step;
-        }
-        events.touchMoved(1, at);
-        stage.frame();
-        if (draw) {
-            renderer.clear();
-            stage.runningScene()->visit(renderer, engine::AffineTransform::identity(), 1.0f);
-        }
-    }
-    state.counters["quads"] = static_cast<double>(renderer.calls().size());
-    events.touchEnded(1, at);
+    DragFrames(state, stage, renderer, at, DragAxis::Vertical, 200, 1300, draw);
+    engine::Director::instance().getEventDispatcher().touchEnded(1, at);
     stage.frame();
 }
 BENCHMARK(BM_OrderingDragFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

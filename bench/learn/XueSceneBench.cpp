@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "bench/support/DragFrames.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -69,25 +70,9 @@ void BM_SpellingDragFrame(benchmark::State& state) {
     engine::Button* card = scene->getCards().front().button;
     const engine::Rect box = card->getWorldBoundingBox();
     engine::Vec2 at(box.midX(), box.midY());
-    auto& events = engine::Director::instance().getEventDispatcher();
-    events.touchBegan(1, at);
-    stage.frame();
-    float step = 6;
-    for (auto _ : state) {
-        at.x += step;
-        if (at.x > 1500 || at.x < 300) {
-            step = -step;
-        }
-        events.touchMoved(1, at);
-        stage.frame();
-        if (draw) {
-            renderer.clear();
-            stage.runningScene()->visit(renderer, engine::AffineTransform::identity(), 1.0f);
-        }
-    }
-    state.counters["quads"] = static_cast<double>(renderer.calls().size());
+    DragFrames(state, stage, renderer, at, DragAxis::Horizontal, 300, 1500, draw);
     state.counters["moved"] = card->getPositionX() != scene->getCards().front().homePosition.x;
-    events.touchEnded(1, at);
+    engine::Director::instance().getEventDispatcher().touchEnded(1, at);
     stage.frame();
 }
 BENCHMARK(BM_SpellingDragFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
