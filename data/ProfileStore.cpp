@@ -322,6 +322,9 @@ bool ProfileStore::use(int id) {
     if (!files.createDirectories(folder)) {
         return false;
     }
+    if (beforeSwitch_ && inUse_ != 0) {
+        beforeSwitch_();
+    }
     const SQLData* before = FindSQLData();
     const bool hadWords = before != nullptr;
     const int deviceClass = hadWords ? before->deviceClass : 1;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/SProfile.h"
@@ -59,6 +61,10 @@ class ProfileStore {
     // again if they were there. False (nothing changed) for an unknown id or a folder that
     // cannot be made.
     bool use(int id);
+    // Runs at the start of every use(), while the child leaving is still the one in use, so
+    // what is kept of them in memory (the time counted since the last save) reaches their own
+    // store and not the next child's. One listener; an empty function removes it.
+    void setBeforeSwitch(std::function<void()> listener) { beforeSwitch_ = std::move(listener); }
 
     // A name as add() would keep it ("" when it would refuse it).
     static std::string CleanName(const std::string& name);
@@ -72,6 +78,7 @@ class ProfileStore {
     sqlite3* db_ = nullptr;
     std::string deviceFolder_;
     int inUse_ = 0;
+    std::function<void()> beforeSwitch_;
 };
 
 ProfileStore& GetProfileStore();

@@ -1,6 +1,7 @@
 #include "scenes/SessionTime.h"
 
 #include "data/FamilySettings.h"
+#include "data/ProfileStore.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "scenes/home/TimeUpScene.h"
@@ -32,12 +33,15 @@ void SessionTime::start() {
                 noticeUp_ = false;
                 due_ = false;
                 unsaved_ = 0;
+                parentsAreas_ = 0;
                 return;
             }
             if (counting_) {
                 atBreak();
             }
         });
+        // The seconds since the last save are the leaving child's.
+        GetProfileStore().setBeforeSwitch([this] { save(); });
     }
     if (!counting_) {
         // Frame hooks go with a reset, so this one comes back with every start.
@@ -58,7 +62,7 @@ void SessionTime::stop() {
 }
 
 void SessionTime::tick() {
-    if (noticeUp_) {
+    if (noticeUp_ || parentsAreas_ > 0) {
         return;
     }
     if (++unsaved_ >= kSaveEverySeconds) {
@@ -111,4 +115,14 @@ void SessionTime::showDueNotice() {
 
 void SessionTime::noticeClosed() {
     noticeUp_ = false;
+}
+
+void SessionTime::parentsAreaOpened() {
+    ++parentsAreas_;
+}
+
+void SessionTime::parentsAreaClosed() {
+    if (parentsAreas_ > 0) {
+        --parentsAreas_;
+    }
 }

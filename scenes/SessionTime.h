@@ -14,6 +14,10 @@
 // atBreak() there; never in the middle of an answer. The time-up notice is then pushed
 // over the running scene, which stands still under it (its timers and clocks pause) until
 // the limit no longer holds — a new day, or a parent's new limit.
+//
+// The time belongs to the child whose profile is open: what was counted is kept in that
+// child's store before another profile is put in use. A parent in the parents' area is not
+// the child's time, so nothing counts while it is open.
 class SessionTime {
   public:
     static SessionTime& instance();
@@ -34,6 +38,9 @@ class SessionTime {
     bool isNoticeDue() const { return due_; }
     // The notice closed itself: the limit holds no more.
     void noticeClosed();
+    // The parents' area opens and closes (calls pair up: one area replaces another).
+    void parentsAreaOpened();
+    void parentsAreaClosed();
 
     // The day the time belongs to ("YYYY-MM-DD"); the local date unless a test sets one.
     void setToday(std::function<std::string()> today) { today_ = std::move(today); }
@@ -47,6 +54,7 @@ class SessionTime {
 
     std::function<std::string()> today_;
     int unsaved_ = 0;
+    int parentsAreas_ = 0;
     bool counting_ = false;
     bool hooked_ = false;
     bool noticeUp_ = false;

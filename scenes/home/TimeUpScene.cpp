@@ -6,10 +6,16 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Events.h"
 #include "engine/core/Scene.h"
+#include "engine/gfx/Label.h"
 #include "engine/gfx/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "scenes/ClickOnRelease.h"
+#include "scenes/ParentalGate.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/SessionTime.h"
+#include "scenes/TouchSize.h"
+#include "scenes/parents/ParentsScene.h"
 
 namespace {
 
@@ -19,6 +25,7 @@ constexpr engine::Color4B kBodyColour{90, 60, 30, 255};
 constexpr char kFont[] = "MSYH.ttf";
 constexpr char kTitle[] = "今天的学习时间到啦！";
 constexpr char kBody[] = "眼睛累了，休息一下，出去玩一玩吧。\n明天再来学习！";
+constexpr char kParentsCaption[] = "家长";
 constexpr char kTimingKey[] = "TimeUpScene::UpdateTimingTime";
 
 }  // namespace
@@ -82,17 +89,58 @@ bool TimeUpScene::init() {
     body->setPosition(at.x, at.y - win.height * 0.17f);
     addChild(body, 3);
 
-    // Nothing behind the notice can be reached, the back key included.
+    buildParentsButton(visible, pad);
+
+    // Nothing behind the notice can be reached; the back key only closes the gate.
     engine::TouchListener touches;
     touches.swallowTouches = true;
     touches.onTouchBegan = [](const engine::Touch&) { return true; };
     director.getEventDispatcher().addTouchListener(this, touches);
     engine::KeyboardListener keys;
-    keys.onKeyReleased = [](int) {};
+    keys.onKeyReleased = [this](int key) {
+        if (key == engine::KeyCode::Back) {
+            ParentalGate::closeOn(*this);
+        }
+    };
     director.getEventDispatcher().addKeyboardListener(this, keys);
 
     schedule([this](float dt) { UpdateTimingTime(dt); }, 1.0f, kTimingKey);
     return true;
+}
+
+void TimeUpScene::buildParentsButton(engine::Size visible, bool pad) {
+    // The lock of the home's settings, in the corner where a child's eye does not go first,
+    // with its word under it: a parent may give more time today, behind the gate.
+    auto button =
+        engine::Button::create("parents_button.png", "parents_button.png", "parents_button.png");
+    if (!button) {
+        return;
+    }
+    button->setName("time_up_parents_button");
+    growToTouchSize(*button);
+    const engine::Vec2 origin = engine::Director::instance().getVisibleOrigin();
+    const float size = button->getBoundingBox().size.height;
+    const float margin = pad ? 40.0f : 32.0f;
+    const float captionSize = pad ? 40.0f : 36.0f;
+    const engine::Vec2 at(origin.x + visible.width - margin - size / 2,
+                          origin.y + margin + captionSize * 1.3f + size / 2);
+    button->setPosition(at);
+    button->addTouchEventListener([this](engine::Widget*, engine::TouchEventType type) {
+        if (!clickOnRelease(type)) {
+            return;
+        }
+        ParentalGate::guard(*this, [] {
+            engine::Director::instance().pushScene(
+                ParentsScene::createScene(ParentsScene::Entry::TimeUp));
+        });
+    });
+    addChild(button, 4);
+
+    auto caption = engine::Label::createWithTTF(kParentsCaption, kFont, captionSize);
+    caption->setName("time_up_parents_caption");
+    caption->setTextColor(kTitleColour);
+    caption->setPosition(at.x, at.y - size / 2 - captionSize * 0.7f);
+    addChild(caption, 4);
 }
 
 void TimeUpScene::UpdateTimingTime(float /*dt*/) {

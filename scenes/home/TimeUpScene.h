@@ -13,7 +13,8 @@ class Text;
 // The end of the day's time: a friendly full screen over whatever the child was doing,
 // which stands still underneath. It takes every touch and the back key; when the session
 // time no longer holds (a new day, a parent's new limit) it closes itself and the child
-// goes on where they stopped.
+// goes on where they stopped. A parent reaches the parents' area from it, through the
+// parental gate, to give more time today.
 class TimeUpScene : public engine::LayerColor {
   public:
     // Built in code: no layout files.
@@ -28,5 +29,7 @@ class TimeUpScene : public engine::LayerColor {
     engine::Text* getTitle() const { return title_; }
 
   private:
+    void buildParentsButton(engine::Size visible, bool pad);
+
     engine::Text* title_ = nullptr;
 };

@@ -23,6 +23,7 @@
 #include "engine/ui/ImageView.h"
 #include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
+#include "scenes/SessionTime.h"
 #include "scenes/TouchSize.h"
 #include "scenes/home/LoginScene.h"
 #include "scenes/parents/ChartView.h"
@@ -43,10 +44,16 @@ std::string limitText(int minutes) {
     return minutes == 0 ? "不限制" : std::to_string(minutes) + " 分钟";
 }
 
-// The child in use when the parent came into the area; 0 when there is no list of children.
-int& childAtEntry() {
-    static int id = 0;
-    return id;
+// How the parent came into the area: the child in use then (0 when there is no list of
+// children) and the scene left for it. Kept while the area shows one child after another.
+struct AreaEntry {
+    int child = 0;
+    ParentsScene::Entry from = ParentsScene::Entry::Home;
+};
+
+AreaEntry& areaEntry() {
+    static AreaEntry entry;
+    return entry;
 }
 
 }  // namespace
@@ -60,9 +67,9 @@ const ScreenTable& ParentsScene::screenTable() {
     return table;
 }
 
-std::shared_ptr<engine::Scene> ParentsScene::createScene() {
+std::shared_ptr<engine::Scene> ParentsScene::createScene(Entry entry) {
     const ProfileStore& store = GetProfileStore();
-    childAtEntry() = store.isOpen() ? store.current() : 0;
+    areaEntry() = {store.isOpen() ? store.current() : 0, entry};
     return sceneHolding(create());
 }
 
@@ -105,8 +112,18 @@ bool ParentsScene::init() {
     loadRecord();
     buildTabs();
     buildChildren();
-    showPage(Page::Words);
+    showPage(areaEntry().from == Entry::TimeUp ? Page::Settings : Page::Words);
     return true;
+}
+
+void ParentsScene::onEnter() {
+    engine::LayerColor::onEnter();
+    SessionTime::instance().parentsAreaOpened();
+}
+
+void ParentsScene::onExit() {
+    SessionTime::instance().parentsAreaClosed();
+    engine::LayerColor::onExit();
 }
 
 void ParentsScene::buildChildren() {
@@ -161,7 +178,10 @@ bool ParentsScene::showChild(int profileId) {
     if (profileId != store.current() && !store.use(profileId)) {
         return false;
     }
-    engine::Director::instance().replaceScene(sceneHolding(create()));
+    // The parent stays on the page they were looking at.
+    auto area = create();
+    area->showPage(page_);
+    engine::Director::instance().replaceScene(sceneHolding(area));
     return true;
 }
 
@@ -176,11 +196,17 @@ engine::Button* ParentsScene::childButton(int profileId) const {
 
 void ParentsScene::leave() {
     ProfileStore& store = GetProfileStore();
-    const int entry = childAtEntry();
-    if (store.isOpen() && entry != 0 && entry != store.current() && !store.use(entry)) {
+    const AreaEntry entry = areaEntry();
+    if (store.isOpen() && entry.child != 0 && entry.child != store.current() &&
+        !store.use(entry.child)) {
         engine::log("the parents' area could not go back to the child it was entered with");
     }
-    engine::Director::instance().replaceScene(LoginScene::createScene());
+    auto& director = engine::Director::instance();
+    if (entry.from == Entry::TimeUp && director.getSceneCount() > 1) {
+        director.popScene();
+        return;
+    }
+    director.replaceScene(LoginScene::createScene());
 }
 
 void ParentsScene::loadRecord() {

@@ -35,11 +35,19 @@ class ParentsScene : public engine::LayerColor, public MessageBox {
     // The daily limits a parent steps through, in minutes; 0 is none.
     static constexpr int kLimits[] = {0, 15, 20, 30, 45, 60, 90, 120};
 
+    // Where the parent came from, and so where leaving goes: home (the area replaces it), or
+    // the time-up notice (the area lies over it and opens on the settings with today's limit,
+    // and leaving uncovers the notice, which lets the child go on when the limit was raised).
+    enum class Entry { Home, TimeUp };
+
     static const ScreenTable& screenTable();
-    // The area as a parent enters it from home: leaving it goes back to the child in use now.
-    static std::shared_ptr<engine::Scene> createScene();
+    // The area as a parent enters it: leaving it goes back to the child in use now.
+    static std::shared_ptr<engine::Scene> createScene(Entry entry = Entry::Home);
     static std::shared_ptr<ParentsScene> create();
     bool init() override;
+    // A parent's time in the area is not the child's.
+    void onEnter() override;
+    void onExit() override;
 
     void showPage(Page page);
     Page page() const { return page_; }
