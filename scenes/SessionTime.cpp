@@ -4,12 +4,30 @@
 #include "data/ProfileStore.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "net/LoadingScene.h"
 #include "scenes/home/TimeUpScene.h"
+#include "scenes/profile/ProfileScene.h"
 
 namespace {
 
 constexpr char kTickKey[] = "SessionTime::tick";
 constexpr int kSaveEverySeconds = 30;
+
+// Scenes the notice does not cover: under the loading screen the device class and the words
+// are not ready (the notice would be drawn for the wrong screen), and on the chooser another
+// child, with time of their own, may be about to learn. The scene after them shows it.
+bool noticeWaits() {
+    engine::Scene* running = engine::Director::instance().getRunningScene();
+    if (!running) {
+        return true;
+    }
+    for (const auto& child : running->getChildren()) {
+        if (dynamic_cast<LoadingScene*>(child.get()) || dynamic_cast<ProfileScene*>(child.get())) {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -104,10 +122,14 @@ bool SessionTime::atBreak() {
 }
 
 void SessionTime::showDueNotice() {
-    if (!due_ || noticeUp_) {
+    if (!due_ || noticeUp_ || noticeWaits()) {
         return;
     }
     due_ = false;
+    // A child with time left may have been chosen meanwhile.
+    if (!limitReached()) {
+        return;
+    }
     save();
     noticeUp_ = true;
     engine::Director::instance().pushScene(TimeUpScene::createScene());

@@ -7,8 +7,10 @@
 #include "engine/core/Director.h"
 #include "scenes/SessionTime.h"
 #include "scenes/home/AboutScene.h"
+#include "scenes/home/LoginScene.h"
 #include "scenes/home/TimeUpScene.h"
 #include "scenes/parents/ParentsScene.h"
+#include "scenes/profile/ProfileScene.h"
 #include "support/GateSteps.h"
 #include "support/SceneStage.h"
 #include "tests/support/RunningLayer.h"
@@ -60,6 +62,29 @@ TEST_F(FamilyTimeTest, TimeCountedBeforeASwitchIsTheLeavingChilds) {
     EXPECT_EQ(FamilySettings().secondsUsed(day), first);
     ASSERT_TRUE(store.use(second));
     EXPECT_EQ(FamilySettings().secondsUsed(day), next);
+}
+
+// The chooser of children is never covered by the notice: a child whose day is used up meets
+// it on the scene after, and another child with time left just goes on.
+TEST_F(FamilyTimeTest, TheChooserLetsAnotherChildOnWhenOnesTimeIsUp) {
+    FamilySettings().setDailyLimitMinutes(15);
+    FamilySettings().setSecondsUsed(day, 15 * 60);
+    for (const bool usedUp : {false, true}) {
+        SCOPED_TRACE(usedUp ? "the child whose time is up" : "another child");
+        stage.run(ProfileScene::createScene());
+        stage.advance(1.1);
+        ASSERT_NE(RunningLayer<ProfileScene>(stage), nullptr);
+        EXPECT_FALSE(session.isNoticeUp());
+        ASSERT_TRUE(stage.tap("profile_card_" + std::to_string(usedUp ? 1 : second)));
+        stage.advance(0.2);
+        EXPECT_EQ(session.isNoticeUp(), usedUp);
+        if (usedUp) {
+            EXPECT_NE(RunningLayer<TimeUpScene>(stage), nullptr);
+            EXPECT_EQ(engine::Director::instance().getSceneCount(), 2u) << "over the home scene";
+        } else {
+            EXPECT_NE(RunningLayer<LoginScene>(stage), nullptr);
+        }
+    }
 }
 
 // At the end of today's time a parent goes from the notice through the gate to the limit, and
