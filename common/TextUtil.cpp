@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <ctime>
 
 namespace {
+
+// Atomic: any thread may sign a request while a test steps the clock.
+std::atomic<long long> timeStep{0};
 
 constexpr std::size_t kConvertBufferSize = 512;
 constexpr std::size_t kCharMidBufferSize = 512;
@@ -175,7 +179,11 @@ FontPos getFontPosMove(int count, FontPos position) {
 }
 
 long long GetTime() {
-    return static_cast<long long>(std::time(nullptr));
+    return static_cast<long long>(std::time(nullptr)) + timeStep.load();
+}
+
+void StepTime(long long seconds) {
+    timeStep += seconds;
 }
 
 std::uint32_t GetTickCount() {

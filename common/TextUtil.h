@@ -49,7 +49,11 @@ std::string ShortenText(const std::string& text, std::size_t keepBytes, std::siz
 // The position moved right by 12 units per count.
 FontPos getFontPosMove(int count, FontPos position);
 
-// Seconds since 1970-01-01 00:00 UTC.
+// Seconds since 1970-01-01 00:00 UTC, moved on by what StepTime has added.
 long long GetTime();
+// Moves GetTime() on by `seconds` for the rest of the run, so a test that needs a later
+// second (a request that must not repeat the last one's signed time) steps to it instead of
+// waiting for it.
+void StepTime(long long seconds);
 // Milliseconds of the system clock as a wrapping 32-bit value; 0 if the clock fails.
 std::uint32_t GetTickCount();

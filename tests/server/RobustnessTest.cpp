@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -188,7 +189,16 @@ TEST(Robustness, KillDuringWritesLosesNoAnsweredSuccess) {
                 }
             });
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // Killed while the writes go on, once plenty have been answered (a loaded machine
+        // answers fewer: then as many as came in a second and a half).
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        auto answered = [&] {
+            std::lock_guard lock(mutex);
+            return registered.size() >= 50 && awarded.size() >= 50;
+        };
+        while (!answered() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         service.kill9();
         stop = true;
         for (auto& t : workers) {

@@ -2,11 +2,10 @@
 #include <httplib.h>
 #include <sodium.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "ServiceProcess.h"
+#include "common/TextUtil.h"
 #include "data/CredentialStore.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
@@ -140,7 +139,7 @@ TEST(UserSceneService, SecondSignInOnTheSameDayIsRefused) {
     // The same account signed in elsewhere today: this device does not know it yet. (A
     // second later, so that the request is a new one and not the first one again.)
     clearSignInKeys("xiaohong");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    StepTime(1);
     stage.run(UserScene::createScene());
     ASSERT_TRUE(signInButton(stage)->isEnabled());
     ASSERT_TRUE(stage.isVisible("list_signin_button"));

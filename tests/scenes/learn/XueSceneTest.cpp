@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ServiceProcess.h"
+#include "common/TextUtil.h"
 #include "data/BookShelf.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
@@ -726,7 +725,7 @@ TEST(XueSceneEndToEndTest, OneUnitLearned) {
 
     // The same unit again: the service has given these points before. (A second apart, so
     // the request is not the identical address the service answers from its replay store.)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    StepTime(1);
     ASSERT_TRUE(stage.tap("messagebox_res_unit_button"));
     EXPECT_EQ(scene->visibleScreen(), 0);
     EXPECT_EQ(data->currentWordIndex, 0);

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "ServiceProcess.h"
 #include "TestSteps.h"
+#include "common/TextUtil.h"
 #include "data/FamilySettings.h"
 #include "data/SQLData.h"
 #include "data/StudyEvents.h"
@@ -461,7 +460,7 @@ TEST(TestUnitSceneEndToEndTest, APerfectUnitTestEarnsItsPointsOnce) {
     EXPECT_EQ(TextOf(stage, "Text_Award"), std::to_string(awarded));
 
     // A second apart, so the request is not the identical address of the first.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    StepTime(1);
     ASSERT_TRUE(stage.tap("res_test_button"));
     AnswerAllRight(stage, *test);
     ASSERT_FALSE(HasFatalFailure());
