@@ -53,11 +53,14 @@ function(veltaro_library name)
   veltaro_defaults(${name})
 endfunction()
 
-# veltaro_test(test_AREA DIRS dir... LIBS lib... LABELS label...)
+# veltaro_test(test_AREA DIRS dir... LIBS lib... LABELS label... [SHARDS n])
 # One GoogleTest program of every .cpp in the folders (not below them: a subfolder with a
 # CMakeLists.txt of its own is another program), registered with ctest under its labels.
+# SHARDS splits a long program into n ctest entries, test_AREA.1 .. test_AREA.n, that each
+# run every n-th of its test cases (GoogleTest's sharding), so that ctest runs the parts
+# side by side instead of one long entry holding up the end of the run.
 function(veltaro_test name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DIRS;LIBS;LABELS" ${ARGN})
   if(NOT name MATCHES "^test_")
     message(FATAL_ERROR "test program ${name}: test programs are named test_<area>")
   endif()
@@ -78,10 +81,24 @@ function(veltaro_test name)
       VELTARO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       VELTARO_BINARY_DIR="${CMAKE_BINARY_DIR}")
   veltaro_defaults(${name})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1;TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/tsan.supp:second_deadlock_stack=1")
-  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  set(environment
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+      "UBSAN_OPTIONS=print_stacktrace=1"
+      "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/tsan.supp:second_deadlock_stack=1")
+  if(ARG_SHARDS)
+    set(entries "")
+    foreach(shard RANGE 1 ${ARG_SHARDS})
+      math(EXPR index "${shard} - 1")
+      add_test(NAME ${name}.${shard} COMMAND ${name})
+      set_tests_properties(${name}.${shard} PROPERTIES ENVIRONMENT
+          "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+      list(APPEND entries ${name}.${shard})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+    set(entries ${name})
+  endif()
   # A hung program fails after 15 minutes instead of holding the whole run.
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  set_tests_properties(${entries} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 900)
 endfunction()

@@ -6,7 +6,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneRegistry.h"
-#include "scenes/SceneCatalog.h"
+#include "smoke/SmokeScenes.h"
 #include "support/SceneStage.h"
 
 namespace {
@@ -38,7 +38,7 @@ std::set<std::string> sceneClassesInTree() {
 }  // namespace
 
 TEST(SceneSmokeTest, EverySceneIsRegisteredOrExcepted) {
-    RegisterScenes();
+    SmokeScenes();
     for (const std::string& name : sceneClassesInTree()) {
         if (kNotScenes.count(name)) {
             continue;
@@ -48,27 +48,26 @@ TEST(SceneSmokeTest, EverySceneIsRegisteredOrExcepted) {
     }
 }
 
-TEST(SceneSmokeTest, EverySceneRunsAtEveryWindowSize) {
-    RegisterScenes();
+class EverySceneSmokeTest : public ::testing::TestWithParam<SmokeScene> {};
+
+TEST_P(EverySceneSmokeTest, RunsAtEveryWindowSize) {
+    const SmokeScene& smoke = GetParam();
+    const auto& entry = smoke.entry();
+    const auto* state = smoke.stateSetter();
     for (const WindowSize& window : kWindows) {
-        for (const auto& entry : engine::SceneRegistry::instance().entries()) {
-            std::vector<const engine::SceneRegistry::State*> states{nullptr};
-            for (const auto& state : entry.states) {
-                states.push_back(&state);
-            }
-            for (const auto* state : states) {
-                SCOPED_TRACE(entry.name + (state ? "-" + state->name : std::string()) + " at " +
-                             std::to_string(window.width) + "x" + std::to_string(window.height));
-                SceneStage stage(window.width, window.height);
-                auto scene = entry.create();
-                ASSERT_NE(scene, nullptr);
-                stage.run(scene);
-                if (state) {
-                    state->apply(*scene);
-                }
-                stage.advance(3.0);
-                EXPECT_EQ(stage.sceneFault(), "");
-            }
+        SCOPED_TRACE(smoke.name() + " at " + std::to_string(window.width) + "x" +
+                     std::to_string(window.height));
+        SceneStage stage(window.width, window.height);
+        auto scene = entry.create();
+        ASSERT_NE(scene, nullptr);
+        stage.run(scene);
+        if (state) {
+            state->apply(*scene);
         }
+        stage.advance(3.0);
+        EXPECT_EQ(stage.sceneFault(), "");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Registered, EverySceneSmokeTest, ::testing::ValuesIn(SmokeScenes()),
+                         [](const auto& info) { return SmokeCaseName(info.param); });
