@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -70,7 +71,19 @@ NginxFront::NginxFront(const std::vector<int>& upstreamPorts) {
             return;
         }
     }
-    port_ = FreeLoopbackPort();
+    // A port found free here can be taken by another test program before nginx binds it:
+    // nginx then gives up and ends, and another port is tried.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port_ = FreeLoopbackPort();
+        if (start(binary, upstreamPorts, root) != Start::PortTaken) {
+            return;
+        }
+    }
+    problem_ = "nginx found no free port: " + problem_;
+}
+
+NginxFront::Start NginxFront::start(const std::string& binary,
+                                    const std::vector<int>& upstreamPorts, bool root) {
     std::ostringstream conf;
     if (root) {
         conf << "user nobody nogroup;\n";
@@ -95,27 +108,45 @@ NginxFront::NginxFront(const std::vector<int>& upstreamPorts) {
          << "      proxy_set_header X-Forwarded-For $remote_addr;\n    }\n  }\n}\n";
     const std::string confFile = dir_ + "/nginx.conf";
     std::ofstream(confFile) << conf.str();
+    // Each attempt's own logs; the pid file appears only once nginx listens.
+    const std::string pidFile = dir_ + "/nginx.pid";
+    for (const std::string& old : {pidFile, dir_ + "/error.log", dir_ + "/stderr.log"}) {
+        std::remove(old.c_str());
+    }
 
     pid_ = ::fork();
+    if (pid_ < 0) {
+        problem_ = "cannot start nginx";
+        return Start::Failed;
+    }
     if (pid_ == 0) {
         std::freopen((dir_ + "/stderr.log").c_str(), "w", stderr);
         ::execl(binary.c_str(), binary.c_str(), "-e", (dir_ + "/error.log").c_str(), "-p",
                 dir_.c_str(), "-c", confFile.c_str(), static_cast<char*>(nullptr));
         std::_Exit(127);
     }
-    for (int i = 0; i < 100 && !accepts(port_); ++i) {
+    // nginx writes its pid file after it has bound and opened its listening socket, so a
+    // port that answers before then may be another program's. A taken port makes nginx try
+    // for a few seconds before it ends.
+    for (int i = 0; i < 600 && !fs::exists(pidFile); ++i) {
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
             problem_ =
                 "nginx ended: " + readAll(dir_ + "/error.log") + readAll(dir_ + "/stderr.log");
-            return;
+            return problem_.find("Address already in use") != std::string::npos ? Start::PortTaken
+                                                                                : Start::Failed;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (!accepts(port_)) {
+    if (!fs::exists(pidFile) || !accepts(port_)) {
         problem_ = "nginx did not listen";
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        return Start::Failed;
     }
+    return Start::Listening;
 }
 
 NginxFront::~NginxFront() {

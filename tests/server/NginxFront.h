@@ -22,6 +22,9 @@ class NginxFront {
     std::vector<std::string> accessLog() const;
 
   private:
+    enum class Start { Listening, PortTaken, Failed };
+    Start start(const std::string& binary, const std::vector<int>& upstreamPorts, bool root);
+
     std::string dir_;
     std::string problem_;
     pid_t pid_ = -1;
