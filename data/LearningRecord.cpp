@@ -188,9 +188,14 @@ int LearningRecord::openFile(const std::string& path) {
     }
     sqlite3_extended_result_codes(db_, 0);
     sqlite3_busy_timeout(db_, 2000);
-    // In WAL mode a commit is one append to the log: a killed process loses nothing that was
-    // committed, and NORMAL spares the main thread a disk flush per answer (the log is
-    // flushed at each checkpoint).
+    // In WAL mode a commit is one append to the log: a killed or crashed program loses
+    // nothing that was committed. NORMAL flushes the log to the disk only at a checkpoint,
+    // so a power cut or a crash of the system itself can take back the last commits the
+    // system had not yet written out, never the file's consistency. FULL would close that
+    // gap with a disk flush on the main thread for every answer. NORMAL stays: nothing the
+    // child sees comes from this file (stars, points and review days have stores of their
+    // own); it feeds the parents' charts and export, where the last answers before a power
+    // cut are not worth a stall on every answer.
     if (!exec(db_, "PRAGMA journal_mode=WAL") || !exec(db_, "PRAGMA synchronous=NORMAL")) {
         return sqlite3_errcode(db_);
     }

@@ -8,12 +8,12 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// One child's learning record: every event of the study hub with its time, in a SQLite file
-// of the profile's writable folder (never in the settings store). Every event is committed
-// before add() returns, in WAL mode, so a crash or a kill loses at most the event being
-// written. A file SQLite cannot read is set aside (renamed *.corrupt-<time>) and a fresh one
-// started. Several records may be open at once (the parents' area reads every child's);
-// main thread only.
+// One child's learning record: every event of the study hub with its time, in a SQLite file of
+// the profile's writable folder (never in the settings store). Every event is committed before
+// add() returns, in WAL mode, so a crash or a kill loses at most the event being written (a
+// power cut, the last events not yet on the disk: see openFile). A file SQLite cannot read is
+// set aside (renamed *.corrupt-<time>) and a fresh one started. Several records may be open at
+// once (the parents' area reads every child's); main thread only.
 class LearningRecord {
   public:
     static constexpr const char* kFileName = "record.db";
