@@ -1,14 +1,41 @@
 #include "scenes/learn/ChoiceDrag.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
+#include "engine/gfx/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
 namespace {
 
 constexpr std::uint32_t kReturnAfterMs = 1000;
+// A meaning too long for one line is set smaller rather than broken over two lines, which a
+// phone's card has no room for; below this share of the layout's size it wraps instead.
+constexpr float kSmallestShare = 0.72f;
+
+// The text at the layout's size, or smaller where its longest line would not fit the card.
+void fitOnOneLine(engine::Text& label, float layoutSize, const std::string& text) {
+    label.setFontSize(layoutSize);
+    label.setString(text);
+    const float room = label.getTextAreaSize().width;
+    if (room <= 0 || layoutSize <= 0) {
+        return;
+    }
+    float widest = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        widest = std::max(
+            widest, label.getVirtualRenderer()->measureLine(text.substr(start, end - start)).width);
+        start = end + 1;
+    }
+    if (widest > room) {
+        label.setFontSize(
+            std::floor(std::max(layoutSize * kSmallestShare, layoutSize * room / widest)));
+    }
+}
 
 }  // namespace
 
@@ -17,6 +44,7 @@ void ChoiceDrag::attach(engine::Widget& layer, std::vector<engine::Button*> butt
     buttons_ = std::move(buttons);
     labels_ = std::move(labels);
     labels_.resize(buttons_.size(), nullptr);
+    rememberLabelSizes();
     dropBox_ = dropBox;
     tapped_ = false;
     homes_.clear();
@@ -37,11 +65,19 @@ void ChoiceDrag::attachTapped(std::vector<engine::Button*> buttons,
     buttons_ = std::move(buttons);
     labels_ = std::move(labels);
     labels_.resize(buttons_.size(), nullptr);
+    rememberLabelSizes();
     dropBox_ = nullptr;
     tapped_ = true;
     homes_.clear();
     for (engine::Button* button : buttons_) {
         homes_.push_back(button->getPosition());
+    }
+}
+
+void ChoiceDrag::rememberLabelSizes() {
+    labelSizes_.clear();
+    for (const engine::Text* label : labels_) {
+        labelSizes_.push_back(label ? label->getFontSize() : 0.0f);
     }
 }
 
@@ -64,7 +100,7 @@ void ChoiceDrag::begin(const std::vector<std::string>& texts, const std::string&
         record.homePosition = homes_[i];
         options_.push_back(record);
         if (labels_[i]) {
-            labels_[i]->setString(text);
+            fitOnOneLine(*labels_[i], labelSizes_[i], text);
         }
     }
 }

@@ -68,12 +68,15 @@ class ChoiceDrag {
     engine::Widget* dropBox() const { return dropBox_; }
 
   private:
+    void rememberLabelSizes();
     void drop(engine::Button* button);
     // Right when the option's text is the expected one; shows the verdict and tells the owner.
     void judge(engine::Button* button, bool right);
 
     std::vector<engine::Button*> buttons_;
     std::vector<engine::Text*> labels_;
+    // Each label's size as laid out, which a long text is shrunk from.
+    std::vector<float> labelSizes_;
     std::vector<engine::Vec2> homes_;
     engine::Widget* dropBox_ = nullptr;
     std::vector<SSelectKaButtonData> options_;

@@ -140,6 +140,12 @@ void RegisterLearnScenes() {
     xueSteps("word", 2, false);
     xueSteps("spelling", 3, false);
     xueSteps("teach", 1, true);
+    // A unit left half-learned and opened again asks where to go on.
+    registry.addState("XueScene", "resume", [](engine::Scene& scene) {
+        if (XueScene* xue = XueScene::fromScene(scene)) {
+            xue->ShowMessageBoxRetXue();
+        }
+    });
     registry.addState("XueScene", "result", [](engine::Scene& scene) {
         if (XueScene* xue = XueScene::fromScene(scene)) {
             xue->HttpAddXueScore();

@@ -69,6 +69,10 @@ constexpr const char* kNoWrongWords = "恭喜您，没有学错单词！";
 constexpr const char* kAllUnitsDone = "恭喜您，已经学完所有单元！";
 constexpr const char* kBookDone = "您已学完生词本，是否重新学习？";
 
+bool isShowing(const engine::Node* node) {
+    return node && node->isVisible();
+}
+
 void show(engine::Node* node, bool visible) {
     if (node) {
         node->setVisible(visible);
@@ -827,9 +831,12 @@ void XueScene::RetXueButtonEvent(Widget* /*sender*/, TouchEventType type) {
 }
 
 void XueScene::ContinueXueButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!clickOnRelease(type)) {
-        return;
+    if (clickOnRelease(type)) {
+        resumeFromBookmark();
     }
+}
+
+void XueScene::resumeFromBookmark() {
     CloseMessageBoxRetXue();
     data_->setWordBookNum(resumeIndex_);
     showWordCard();
@@ -983,9 +990,12 @@ void XueScene::DDSButtonEvent(Widget* /*sender*/, TouchEventType type) {
 }
 
 void XueScene::OffMessageBoxXueSceneButtonEvent(Widget* /*sender*/, TouchEventType type) {
-    if (!clickOnRelease(type)) {
-        return;
+    if (clickOnRelease(type)) {
+        closeResult();
     }
+}
+
+void XueScene::closeResult() {
     CloseMessageBoxXueScene();
     engine::Director::instance().replaceScene(CheckPointScene::createScene());
 }
@@ -1018,12 +1028,24 @@ void XueScene::LoadKeyReturnEvent(int keyCode) {
     if (keyCode != engine::KeyCode::Back) {
         return;
     }
-    // The teaching overlay lies over everything of the scene but its boxes.
+    // From the top down: the plain and confirm boxes, the resume box, the teaching overlay,
+    // the unit result panel, then the login panel; the scene is left only when none is up.
     if (CloseTopmostBox()) {
         return;
     }
-    if (getTeachSprite() && getTeachSprite()->isVisible()) {
+    if (isShowing(getMessageBoxRetXueView())) {
+        // The card behind already shows the bookmarked word: closing the box goes on from it,
+        // the choice that loses nothing.
+        resumeFromBookmark();
+        return;
+    }
+    if (isShowing(getTeachSprite())) {
         CloseTeach();
+        return;
+    }
+    if (isShowing(getXueSceneView())) {
+        // The panel's own close button leads to the unit map; back does what it does.
+        closeResult();
         return;
     }
     if (!CloseTopmostPanel()) {

@@ -185,6 +185,10 @@ class XueScene : public LoginLayer {
     void rightCard(engine::Button* card);
     void celebrate(engine::Node* parent, engine::Vec2 position);
     void leave();
+    // Closes the resume box and goes on from the bookmarked word.
+    void resumeFromBookmark();
+    // Closes the unit result panel for the unit map.
+    void closeResult();
     void showResult(bool hasMessage, const std::string& utf8Message, int score = 0);
 
     SQLData* data_ = nullptr;

@@ -440,6 +440,11 @@ def message_box_pictures():
     ]
     for name, label, colour in buttons:
         button(name, 340, 120, colour, label)
+    # The message boxes' own OK and cancel: the same buttons, but a finger high on the phone,
+    # where the box is drawn larger for them. The windows that share btn_ok have no room for
+    # that beside their cancel button.
+    button("box_ok", 340, 120, "green", "确定")
+    button("box_cancel", 340, 120, "orange", "取消")
     # Unit result panel buttons: a row of three to go on learning, a row of four tests and games.
     for name, label, colour, ik in [
             ("result_review_button", "复习错词", "orange", "redo"),
@@ -453,6 +458,7 @@ def message_box_pictures():
             ("result_dds_button", "打地鼠", "yellow", "mole")]:
         button(name, 340, 150, colour, label, icon_kind=ik, label_size=48)
     round_button("close_button", 110, "red", "close", down=True)
+    round_button("result_close_button", 110, "red", "close", down=True)
     d = Doc(440, 120)
     body, (fy, fh) = candy_rect(d, 6, 6, 428, 108, "cream", r=50)
     d.add(body, icon("coin", 70, fy + fh / 2, 80), text(240, fy + fh / 2 + 15, "获得积分", 42, OUTLINE))
@@ -928,8 +934,10 @@ def unit_pictures():
     d.add(rrect(5, 9, 140, 82, 41, "#000", extra='opacity="0.15"'))
     d.add(rrect(5, 5, 140, 82, 41, "#CC0000", "#FFFFFF", 6))
     pic("due_badge", d)
-    d = Doc(1900, 1160)
-    d.add(window(d, 10, 10, 1880, 1140))
+    # As tall as the book's list panel (0.726 of the screen), which leaves the buttons below
+    # it room for a finger on the phone.
+    d = Doc(1900, 1115)
+    d.add(window(d, 10, 10, 1880, 1095))
     pic("list_panel", d)
 
 
@@ -940,18 +948,30 @@ PHONE_FINGER = 128
 FINGER_SIZED = ["return_button", "add_word_button", "remove_word_button", "memoryword_button",
                 "xue_prompt", "next_button", "sond_button", "sond_button_down", "gl_sond_button",
                 "gl_sond_button_down", "select_background", "select_true", "select_false"]
+# Pressed on every screen of the program, in the message boxes, on the unit and test result
+# panels, at the foot of the new-word book and as the listening test's answers.
+FINGER_SIZED += [name + down for down in ("", "_down") for name in [
+    "home_button", "box_ok", "box_cancel", "btn_restart", "btn_continue", "result_review_button",
+    "result_relearn_button", "result_next_button", "result_test_button", "result_hearing_button",
+    "result_dqq_button", "result_dds_button", "result_close_button", "all_clear_button",
+    "study_button", "review_button", "res_test_button", "test_error_button",
+    "test_new_unit_button"]]
+FINGER_SIZED += ["hearing_select_button", "hearing_select_true_button", "hearing_select_false_button"]
+# The windows that hold finger-sized buttons, larger on the phone than the phone factor so
+# the buttons keep their places and gaps in them.
+PHONE_SCALE = {"result_panel": 0.9, "messagebox_bg": 1.0}
 
 
 def finger_sized_on_phone():
     factor = PHONE[1] / PAD[1]
-    for name in FINGER_SIZED:
+    for name in FINGER_SIZED + sorted(PHONE_SCALE):
         if name in phone_pictures:
             continue
         svg = pictures[name]
         head = svg[:svg.index(">")]
         w = float(head.split('width="')[1].split('"')[0])
         h = float(head.split('height="')[1].split('"')[0])
-        scale = max(factor, PHONE_FINGER / min(w, h))
+        scale = max(factor, PHONE_SCALE.get(name, PHONE_FINGER / min(w, h)))
         if scale <= factor:
             continue
         # The same drawing, its view box kept, rendered at the larger size.

@@ -10,7 +10,7 @@ from svgkit import GREEN, OUTLINE, RED, Doc, candy_circle, candy_rect, caption, 
 
 # The result panel and its list rows: the phone gets a wider panel of its own (the list's
 # rows are 110 design units high on both classes, and sentences need the width).
-PANEL = {False: (1880, 1220), True: (1860, 850)}
+PANEL = {False: (1880, 1220), True: (1860, 900)}
 LIST_WIDTH_SHARE = 0.94
 
 
@@ -82,7 +82,7 @@ def test_pictures(g):
         d = Doc(w, h)
         d.add(window(d, 10, 10, w - 20, h - 20))
         lw = w * LIST_WIDTH_SHARE
-        d.add(rrect((w - lw) / 2 - 8, h * 0.415 - 8, lw + 16, h * 0.42 + 16, 30, "#F4FBFD", "#BFE3EE", 4))
+        d.add(rrect((w - lw) / 2 - 8, h * 0.415 - 8, lw + 16, h * 0.385 + 16, 30, "#F4FBFD", "#BFE3EE", 4))
         g.pic("TestResult_panel", d, phone)
         rw = int(lw) - 24
         # The phone's rows are 150 units tall (its add button is a fingertip large), the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -58,22 +59,25 @@ std::vector<std::string> smallTargets(const SceneStage& stage) {
 
 const std::pair<int, int> kWindows[] = {{2048, 1536}, {1920, 1080}};
 
-}  // namespace
-
-// The home side's screens in each of their registered states, on both device classes.
-TEST(TouchTargets, HomeAccountAndAboutScreensFitAFinger) {
+// Every small target of each registered state of the named scenes, on both device classes,
+// as "scene-state at width: name w×h".
+std::vector<std::string> smallTargetsOfStates(std::initializer_list<const char*> names) {
     RegisterScenes();
+    std::vector<std::string> small;
     for (const auto& [width, height] : kWindows) {
-        for (const char* name : {"LoginScene", "UserScene", "AboutScene"}) {
+        for (const char* name : names) {
             const auto* entry = engine::SceneRegistry::instance().find(name);
-            ASSERT_NE(entry, nullptr);
+            if (!entry) {
+                small.push_back(std::string(name) + " is not registered");
+                continue;
+            }
             std::vector<const engine::SceneRegistry::State*> states{nullptr};
             for (const auto& state : entry->states) {
                 states.push_back(&state);
             }
             for (const auto* state : states) {
                 const std::string where = std::string(name) + (state ? "-" + state->name : "") +
-                                          " at " + std::to_string(width);
+                                          " at " + std::to_string(width) + ": ";
                 SceneStage stage(width, height);
                 auto scene = entry->create();
                 stage.run(scene);
@@ -81,10 +85,29 @@ TEST(TouchTargets, HomeAccountAndAboutScreensFitAFinger) {
                     state->apply(*scene);
                 }
                 stage.advance(1.5);
-                EXPECT_EQ(smallTargets(stage), std::vector<std::string>{}) << where;
+                for (const std::string& target : smallTargets(stage)) {
+                    small.push_back(where + target);
+                }
             }
         }
     }
+    return small;
+}
+
+}  // namespace
+
+// The home side's screens in each of their registered states, on both device classes.
+TEST(TouchTargets, HomeAccountAndAboutScreensFitAFinger) {
+    EXPECT_EQ(smallTargetsOfStates({"LoginScene", "UserScene", "AboutScene"}),
+              std::vector<std::string>{});
+}
+
+// The learning screens, the unit and listening tests and the new-word book, in every state
+// the tour shows (the result panels and the resume box among them).
+TEST(TouchTargets, LearningTestAndNewWordScreensFitAFinger) {
+    EXPECT_EQ(
+        smallTargetsOfStates({"XueScene", "TestUnitScene", "TestHearingScene", "NewWordScene"}),
+        std::vector<std::string>{});
 }
 
 // The textbook pages as the reference service fills them.

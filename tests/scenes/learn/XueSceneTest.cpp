@@ -300,6 +300,42 @@ TEST(XueSceneTest, BackClosesTheTeachingOverlayBeforeLeaving) {
     EXPECT_EQ(learningLayer(stage), nullptr);
 }
 
+// Back closes what lies on top, one thing a press: a box over the result panel, then the
+// panel (for the unit map, as its close button); the resume box goes on from the bookmark.
+TEST(XueSceneTest, BackClosesTheResumeBoxAndTheResultPanelBeforeLeaving) {
+    SceneStage stage;
+    SQLData* data = GetSQLData();
+    engine::Settings::instance().setBool("Teach", false);
+    data->SaveXueUnitWord(data->isUpBook ? 1 : 0, 0, 2);
+    XueScene* scene = openUnit(stage, 0);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(stage.isVisible("messagebox_view_RetXue"));
+    stage.pressBack();
+    stage.frame();
+    ASSERT_EQ(learningLayer(stage), scene);
+    EXPECT_FALSE(stage.isVisible("messagebox_view_RetXue"));
+    EXPECT_FALSE(scene->getMessageBoxRoot()->isVisible()) << "the empty root takes touches";
+    EXPECT_EQ(scene->visibleScreen(), 0);
+    EXPECT_EQ(data->currentWordIndex, 2);
+
+    scene = openWords(stage, {kShortList[0]});
+    ASSERT_NE(scene, nullptr);
+    learnWords(stage, *scene, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(stage.isVisible("messagebox_view_xuescene"));
+    ASSERT_TRUE(stage.tap("messagebox_res_error_unit_button"));
+    ASSERT_TRUE(stage.isVisible("messagebox_view"));
+    stage.pressBack();
+    stage.frame();
+    ASSERT_EQ(learningLayer(stage), scene);
+    EXPECT_FALSE(stage.isVisible("messagebox_view"));
+    EXPECT_TRUE(stage.isVisible("messagebox_view_xuescene"));
+    stage.pressBack();
+    stage.frame();
+    EXPECT_EQ(learningLayer(stage), nullptr);
+    EXPECT_NE(RunningLayer<CheckPointScene>(stage), nullptr);
+}
+
 TEST(XueSceneTest, OptionsDragOntoTheBoxRightAndWrong) {
     SceneStage stage;
     XueScene* scene = openWords(stage, kShortList);
