@@ -336,6 +336,47 @@ TEST(XueSceneTest, BackClosesTheResumeBoxAndTheResultPanelBeforeLeaving) {
     EXPECT_NE(RunningLayer<CheckPointScene>(stage), nullptr);
 }
 
+// A meaning too wide for its card is set smaller on one line, on the phone's smaller cards
+// as on the tablet's; a short one keeps the layout's size.
+TEST(XueSceneTest, LongMeaningsStayOnOneLineOfTheirCard) {
+    const std::vector<SWord> words = {
+        {"hi", "int. 嗨（熟人间打招呼）", "/haɪ/", "Hi, Sarah.", "嗨，萨拉。"},
+        {"name", "n. 名字", "/neɪm/", "My name is Sarah.", "我的名字是萨拉。"},
+        kShortList[0],
+        kShortList[3]};
+    for (const auto& [width, height] : {std::pair{2048, 1536}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(width);
+        SceneStage stage(width, height);
+        engine::Settings::instance().setBool("Teach", false);
+        XueScene* scene = openWords(stage, words);
+        ASSERT_NE(scene, nullptr);
+        ASSERT_TRUE(stage.tap("xue_memory_button"));
+        ASSERT_EQ(scene->visibleScreen(), 1);
+        std::vector<std::pair<engine::Text*, bool>> labels;  // each label, and if it is long
+        float layoutSize = 0;
+        for (int i = 1; i <= 4; ++i) {
+            auto* label = engine::Widget::findWidgetAs<engine::Text>(
+                scene->getMeaningLayout(), "select" + std::to_string(i) + "_label");
+            ASSERT_NE(label, nullptr);
+            labels.emplace_back(label, label->getString() == words[0].meaning);
+            layoutSize = std::max(layoutSize, label->getFontSize());
+        }
+        ASSERT_EQ(std::count_if(labels.begin(), labels.end(), [](auto& l) { return l.second; }), 1)
+            << "the long meaning is among the options";
+        for (const auto& [label, isLong] : labels) {
+            const float room = label->getTextAreaSize().width;
+            EXPECT_LE(label->getVirtualRenderer()->measureLine(label->getString()).width,
+                      room + 0.5f)
+                << label->getString();
+            if (!isLong) {
+                EXPECT_EQ(label->getFontSize(), layoutSize) << label->getString();
+            } else if (width == 1920) {
+                EXPECT_LT(label->getFontSize(), layoutSize) << "the phone's card is narrower";
+            }
+        }
+    }
+}
+
 TEST(XueSceneTest, OptionsDragOntoTheBoxRightAndWrong) {
     SceneStage stage;
     XueScene* scene = openWords(stage, kShortList);
