@@ -1,7 +1,6 @@
 #include "scenes/learn/XueScene.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "common/DisplayClass.h"
@@ -13,7 +12,6 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Events.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/ParticleSystem.h"
@@ -30,6 +28,7 @@
 #include "scenes/SessionTime.h"
 #include "scenes/games/DadsGameScene.h"
 #include "scenes/games/GameScene.h"
+#include "scenes/learn/AnswerSounds.h"
 #include "scenes/learn/CheckPointScene.h"
 #include "scenes/learn/NewWordScene.h"
 #include "scenes/learn/TitleBand.h"
@@ -77,12 +76,6 @@ void show(engine::Node* node, bool visible) {
     if (node) {
         node->setVisible(visible);
     }
-}
-
-std::string numbered(const char* pattern, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
 }
 
 }  // namespace
@@ -307,9 +300,10 @@ void XueScene::wireChoice(int screen) {
     std::vector<Button*> buttons;
     std::vector<engine::Text*> labels;
     for (int i = 1; i <= 4; ++i) {
-        Button* button = screens_.get<Button>(screen, numbered("select%d_button", i));
+        Button* button = screens_.get<Button>(screen, "select" + std::to_string(i) + "_button");
         buttons.push_back(button);
-        labels.push_back(screens_.get<engine::Text>(screen, numbered("select%d_label", i)));
+        labels.push_back(
+            screens_.get<engine::Text>(screen, "select" + std::to_string(i) + "_label"));
         button->addTouchEventListener([this, screen](Widget* s, TouchEventType t) {
             if (screen == 1) {
                 SelectButtonEvent(s, t);
@@ -648,7 +642,7 @@ void XueScene::rightOption(int screen, Button* option) {
     GetStudyEvents().answerGiven(studyUnit(), data_->getWordData(data_->currentWordIndex).word,
                                  StudyPlace::Learning, true);
     scheduleOnce([this](float dt) { ChangeXueScene(dt); }, 2.0f, kChangeKey);
-    playSound(numbered("select_true%d.mp3", engine::randomInt(1, 6)));
+    playSound(AnswerSounds::right());
     choiceOf(screen).showOnly(option);
     show(screen_[screen].petWin, true);
     celebrate(screen_[screen].root, option->getPosition());
@@ -657,7 +651,7 @@ void XueScene::rightOption(int screen, Button* option) {
 void XueScene::wrongAnswer() {
     GetStudyEvents().answerGiven(studyUnit(), data_->getWordData(data_->currentWordIndex).word,
                                  StudyPlace::Learning, false);
-    playSound(numbered("select_false%d.mp3", engine::randomInt(1, 7)));
+    playSound(AnswerSounds::wrong());
     data_->AddErrorWord(data_->getWordData(data_->currentWordIndex));
 }
 
@@ -682,7 +676,7 @@ void XueScene::CheckXueScene4Win() {
     show(promptButton_, false);
     hintCountdown_ = 0;
     scheduleOnce([this](float dt) { ChangeXueScene(dt); }, 2.0f, kChangeKey);
-    playSound(numbered("select_true%d.mp3", engine::randomInt(1, 6)));
+    playSound(AnswerSounds::right());
 }
 
 void XueScene::celebrate(engine::Node* parent, Vec2 position) {
@@ -1054,9 +1048,5 @@ void XueScene::LoadKeyReturnEvent(int keyCode) {
 }
 
 void XueScene::playSound(const std::string& path) {
-    if (!data_->effectsOn) {
-        return;
-    }
-    engine::audio().stopAllEffects();
-    engine::audio().playEffect(path, false, 1.0f, 0.0f, 1.0f);
+    AnswerSounds::play(data_->effectsOn, path);
 }

@@ -1,7 +1,7 @@
 #include "scenes/test/TestHearingScene.h"
+#include "scenes/learn/AnswerSounds.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -29,12 +29,6 @@ constexpr engine::Color4B kBlack{0, 0, 0, 255};
 // A question is a recording when the draw is above this (and recordings are left).
 constexpr int kWordShare = 40;
 
-std::string numbered(const char* pattern, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
-
 // The first entry whose texts contain the question's: where its options come from.
 int indexIn(const std::vector<SWord>& list, const SWord& question) {
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -53,8 +47,9 @@ const ScreenTable& TestHearingScene::screenTable() {
                                             requiredAs<Button>("next_button"), "add_word_button",
                                             "remove_word_button"};
     for (int i = 1; i <= 4; ++i) {
-        question.push_back(requiredAs<Button>(numbered("hearing_select_button_%d", i).c_str()));
-        question.push_back(requiredAs<engine::Text>(numbered("Text_Select_%d", i).c_str()));
+        question.push_back(
+            requiredAs<Button>(("hearing_select_button_" + std::to_string(i)).c_str()));
+        question.push_back(requiredAs<engine::Text>(("Text_Select_" + std::to_string(i)).c_str()));
     }
     static const ScreenTable table("TestHearingScene",
                                    {{"TestHearingScene.json", 1, question}, resultScreen(6)});
@@ -106,11 +101,11 @@ void TestHearingScene::wireQuestions() {
     std::vector<Button*> buttons;
     std::vector<engine::Text*> labels;
     for (int i = 1; i <= 4; ++i) {
-        Button* button = screens_.get<Button>(0, numbered("hearing_select_button_%d", i));
+        Button* button = screens_.get<Button>(0, "hearing_select_button_" + std::to_string(i));
         button->addTouchEventListener(
             [this](Widget* s, TouchEventType t) { SelectButtonEvent(s, t); });
         buttons.push_back(button);
-        labels.push_back(screens_.get<engine::Text>(0, numbered("Text_Select_%d", i)));
+        labels.push_back(screens_.get<engine::Text>(0, "Text_Select_" + std::to_string(i)));
     }
     choice_.attachTapped(std::move(buttons), std::move(labels));
     choice_.setPictures({"hearing_select_button.png", "hearing_select_true_button.png",
@@ -230,7 +225,7 @@ void TestHearingScene::rightAnswer() {
     AddAnswerAllTime();
     SetShowTestTime(kPauseSeconds);
     answered_ = true;
-    playSound(numbered("select_true%d.mp3", engine::randomInt(1, 6)));
+    playSound(AnswerSounds::right());
     if (index_ + 1 < static_cast<int>(questions_.size())) {
         ++index_;
         nextPending_ = true;
@@ -240,7 +235,7 @@ void TestHearingScene::rightAnswer() {
 
 void TestHearingScene::wrongAnswer() {
     AddAnswerError(*currentQuestion());
-    playSound(numbered("select_false%d.mp3", engine::randomInt(1, 7)));
+    playSound(AnswerSounds::wrong());
     nextButton_->setVisible(true);
 }
 

@@ -21,6 +21,7 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "scenes/ClickOnRelease.h"
+#include "scenes/learn/AnswerSounds.h"
 #include "scenes/learn/TitleBand.h"
 
 namespace {
@@ -528,9 +529,5 @@ void TestRunLayer::LoadKeyReturnEvent(int keyCode) {
 }
 
 void TestRunLayer::playSound(const std::string& path) {
-    if (!data_->effectsOn) {
-        return;
-    }
-    engine::audio().stopAllEffects();
-    engine::audio().playEffect(path, false, 1.0f, 0.0f, 1.0f);
+    AnswerSounds::play(data_->effectsOn, path);
 }

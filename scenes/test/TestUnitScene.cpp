@@ -1,6 +1,6 @@
 #include "scenes/test/TestUnitScene.h"
+#include "scenes/learn/AnswerSounds.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "common/DisplayClass.h"
@@ -47,12 +47,6 @@ constexpr std::size_t kMeaning = 0;
 constexpr std::size_t kSpelling = 1;
 constexpr std::size_t kResult = 2;
 
-std::string numbered(const char* pattern, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
-
 }  // namespace
 
 const ScreenTable& TestUnitScene::screenTable() {
@@ -60,8 +54,8 @@ const ScreenTable& TestUnitScene::screenTable() {
     std::vector<RequiredWidget> meaning = {requiredAs<Button>("sound_button"),
                                            requiredAs<Text>("text_format"), "text_phonetic"};
     for (int i = 1; i <= 4; ++i) {
-        meaning.push_back(requiredAs<Button>(numbered("select_button_%d", i).c_str()));
-        meaning.push_back(requiredAs<Text>(numbered("text_select_%d", i).c_str()));
+        meaning.push_back(requiredAs<Button>(("select_button_" + std::to_string(i)).c_str()));
+        meaning.push_back(requiredAs<Text>(("text_select_" + std::to_string(i)).c_str()));
     }
     static const ScreenTable table("TestUnitScene",
                                    {{"TestUnitScene.json", 1, meaning},
@@ -135,11 +129,11 @@ void TestUnitScene::wireScreens() {
     std::vector<Button*> buttons;
     std::vector<engine::Text*> labels;
     for (int i = 1; i <= 4; ++i) {
-        Button* button = screens_.get<Button>(kMeaning, numbered("select_button_%d", i));
+        Button* button = screens_.get<Button>(kMeaning, "select_button_" + std::to_string(i));
         button->addTouchEventListener(
             [this](Widget* s, TouchEventType t) { SelectButtonEvent(s, t); });
         buttons.push_back(button);
-        labels.push_back(screens_.get<engine::Text>(kMeaning, numbered("text_select_%d", i)));
+        labels.push_back(screens_.get<engine::Text>(kMeaning, "text_select_" + std::to_string(i)));
     }
     choice_.attachTapped(std::move(buttons), std::move(labels));
     choice_.setOnRight([this](Button*) { rightOption(); });
@@ -147,7 +141,7 @@ void TestUnitScene::wireScreens() {
 
     board_.setOnRightCard([this](Button*) {
         ChechSelectKaWin();
-        playSound(numbered("select_true%d.mp3", engine::randomInt(1, 6)));
+        playSound(AnswerSounds::right());
     });
     board_.setOnWrongCard([this](Button*) { wrongAnswer(); });
 
@@ -266,12 +260,12 @@ void TestUnitScene::SelectKaButtonEvent(Widget* sender, TouchEventType type) {
 void TestUnitScene::rightOption() {
     choice_.disableAll();
     solved();
-    playSound(numbered("select_true%d.mp3", engine::randomInt(1, 6)));
+    playSound(AnswerSounds::right());
 }
 
 void TestUnitScene::wrongAnswer() {
     AddAnswerError(word_);
-    playSound(numbered("select_false%d.mp3", engine::randomInt(1, 7)));
+    playSound(AnswerSounds::wrong());
     nextButton_->setVisible(true);
 }
 
