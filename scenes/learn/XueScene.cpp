@@ -135,12 +135,7 @@ std::shared_ptr<XueScene> XueScene::create() {
 }
 
 XueScene* XueScene::fromScene(engine::Scene& scene) {
-    for (const auto& child : scene.getChildren()) {
-        if (auto* layer = dynamic_cast<XueScene*>(child.get())) {
-            return layer;
-        }
-    }
-    return nullptr;
+    return layerHeld<XueScene>(scene);
 }
 
 bool XueScene::init() {

@@ -1,5 +1,4 @@
 #include "scenes/test/TestHearingScene.h"
-#include "scenes/learn/AnswerSounds.h"
 
 #include <algorithm>
 #include <string>
@@ -14,7 +13,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "scenes/ClickOnRelease.h"
+#include "scenes/SceneHolding.h"
 #include "scenes/SessionTime.h"
+#include "scenes/learn/AnswerSounds.h"
 #include "scenes/test/TestHearingCheckPointScene.h"
 
 namespace {
@@ -70,12 +71,7 @@ std::shared_ptr<TestHearingScene> TestHearingScene::create() {
 }
 
 TestHearingScene* TestHearingScene::fromScene(engine::Scene& scene) {
-    for (const auto& child : scene.getChildren()) {
-        if (auto* layer = dynamic_cast<TestHearingScene*>(child.get())) {
-            return layer;
-        }
-    }
-    return nullptr;
+    return layerHeld<TestHearingScene>(scene);
 }
 
 bool TestHearingScene::init() {

@@ -1,5 +1,4 @@
 #include "scenes/test/TestUnitScene.h"
-#include "scenes/learn/AnswerSounds.h"
 
 #include <utility>
 
@@ -18,7 +17,9 @@
 #include "net/ServiceMessages.h"
 #include "net/ServiceRequest.h"
 #include "scenes/ClickOnRelease.h"
+#include "scenes/SceneHolding.h"
 #include "scenes/SessionTime.h"
+#include "scenes/learn/AnswerSounds.h"
 #include "scenes/learn/FingerDrag.h"
 #include "scenes/learn/NewWordScene.h"
 #include "scenes/test/TestHomeScene.h"
@@ -87,12 +88,7 @@ std::shared_ptr<TestUnitScene> TestUnitScene::create() {
 }
 
 TestUnitScene* TestUnitScene::fromScene(engine::Scene& scene) {
-    for (const auto& child : scene.getChildren()) {
-        if (auto* layer = dynamic_cast<TestUnitScene*>(child.get())) {
-            return layer;
-        }
-    }
-    return nullptr;
+    return layerHeld<TestUnitScene>(scene);
 }
 
 bool TestUnitScene::init() {
