@@ -22,7 +22,6 @@
 namespace {
 
 constexpr const char* kResendKey = "BookManageScene.resend";
-constexpr float kPhoneScale = 0.79f;
 
 std::shared_ptr<engine::Scene> homeScene() {
     return LoginScene::createScene();
@@ -111,7 +110,11 @@ void BookManageScene::leaveOutEntryWith(const std::string& picture) {
                   [&picture](const SBookList& record) { return record.picture == picture; });
 }
 
-void BookManageScene::UnitPoint(int index, float& fx, float& fy) {
+void BookManageScene::UnitPoint(int index, int count, float& fx, float& fy) {
+    if (count <= kOneRow) {
+        oneRowPoint(index, count, fx, fy);
+        return;
+    }
     const int column = index % 3;
     const int row = (index / 3) % 2;
     if (isPhone()) {
@@ -145,11 +148,10 @@ void BookManageScene::layOut() {
             pageView_->addPage(fresh);
         }
         const SBookList& record = records_[static_cast<std::size_t>(i)];
+        const int onPage = std::min(kPerPage, count - i / kPerPage * kPerPage);
         auto button = engine::Button::create(record.picture, record.picture);
         button->setName("edition_button_" + std::to_string(i));
-        if (isPhone()) {
-            button->setScale(kPhoneScale);
-        }
+        button->setScale(entryScale(onPage));
         const Handler handler = kHandlers[i % kPerPage];
         button->addTouchEventListener(
             [this, handler](engine::Widget* sender, engine::TouchEventType type) {
@@ -157,7 +159,7 @@ void BookManageScene::layOut() {
             });
         float fx = 0;
         float fy = 0;
-        UnitPoint(i, fx, fy);
+        UnitPoint(i % kPerPage, onPage, fx, fy);
         button->setPosition(centre.x * fx, centre.y * fy);
         auto card = engine::ImageView::create("textbook_card.png");
         card->setName("edition_card_" + std::to_string(i));
@@ -172,6 +174,7 @@ void BookManageScene::layOut() {
         hint && pageCount_ <= 1) {
         hint->setString("点击教材选择年级");
     }
+    placePrompt(std::min(count, static_cast<int>(kPerPage)));
     GrowTouchTargets(this);
     CratePageViewPointImage(pageCount_);
     if (pageView_) {

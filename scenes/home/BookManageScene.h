@@ -37,8 +37,9 @@ class BookManageScene : public TextbookListPage {
     bool init() override;
 
     void LoadBookData();
-    // The factors of the centre of the screen at which item `index` stands.
-    static void UnitPoint(int index, float& fx, float& fy);
+    // The factors of the centre of the screen at which item `index` of a page of `count`
+    // stands.
+    static void UnitPoint(int index, int count, float& fx, float& fy);
     void CratePageViewPointImage(int pages);
     void SetPageViewPointImage(int page);
     void pageViewEvent(engine::PageView* sender, int type);

@@ -32,7 +32,6 @@
 namespace {
 
 constexpr const char* kResendKey = "GradeManageScene.resend";
-constexpr float kPhoneScale = 0.79f;
 constexpr const char* kDownloadOpening = "正在打开下载页面……";
 constexpr const char* kDownloadCopied = "下载地址已复制，请在浏览器中打开";
 constexpr const char* kDownloadUnavailable = "暂时无法下载，请稍后重试！";
@@ -204,7 +203,11 @@ void GradeManageScene::leaveOutEntryWith(const std::string& picture) {
                   [&picture](const SGradeList& record) { return record.picture == picture; });
 }
 
-void GradeManageScene::UnitPoint(int index, float& fx, float& fy) {
+void GradeManageScene::UnitPoint(int index, int count, float& fx, float& fy) {
+    if (count <= kOneRow) {
+        oneRowPoint(index, count, fx, fy);
+        return;
+    }
     const int column = index % 3;
     const int row = (index / 3) % 2;
     if (isPhone()) {
@@ -222,18 +225,20 @@ void GradeManageScene::layOut() {
     // Child-safe mode offers no downloads of other applications: one that is not here shows
     // its picture only. Textbooks for this program are still offered.
     const bool appDownloads = !ChildSafeMode::isOn();
+    const int count = static_cast<int>(records_.size());
+    const float scale = entryScale(count);
+    // The mark's place on the card grows with it.
+    const float grown = scale / entryScale(kOneRow + 1);
     for (std::size_t i = 0; i < records_.size(); ++i) {
         SGradeList& record = records_[i];
         const std::string suffix = std::to_string(i);
         float fx = 0;
         float fy = 0;
-        UnitPoint(static_cast<int>(i), fx, fy);
+        UnitPoint(static_cast<int>(i), count, fx, fy);
         auto picture = engine::ImageView::create(record.picture);
         picture->setName("grade_image_" + suffix);
         picture->setPosition(centre.x * fx, centre.y * fy);
-        if (phone) {
-            picture->setScale(kPhoneScale);
-        }
+        picture->setScale(scale);
         addChild(picture, 2);
         auto card = engine::ImageView::create("textbook_card.png");
         card->setName("grade_card_" + suffix);
@@ -248,8 +253,8 @@ void GradeManageScene::layOut() {
             case 1: {
                 auto mark = engine::ImageView::create("existing.png");
                 mark->setName("grade_existing_" + suffix);
-                const float mx = phone ? fx - 0.15f : fx - 0.17f;
-                const float my = phone ? fy + 0.16f : fy + 0.14f;
+                const float mx = fx - (phone ? 0.15f : 0.17f) * grown;
+                const float my = fy + (phone ? 0.16f : 0.14f) * grown;
                 mark->setPosition(centre.x * mx, centre.y * my);
                 addChild(mark, 2);
                 break;
@@ -289,6 +294,7 @@ void GradeManageScene::layOut() {
             }
         }
     }
+    placePrompt(count);
     GrowTouchTargets(this);
     finishLayOut(records_.empty());
 }

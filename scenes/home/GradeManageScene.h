@@ -50,7 +50,9 @@ class GradeManageScene : public TextbookListPage {
     bool init() override;
 
     void LoadHttpGradeListData(const std::string& edition);
-    static void UnitPoint(int index, float& fx, float& fy);
+    // The factors of the centre of the screen at which application `index` of `count`
+    // stands.
+    static void UnitPoint(int index, int count, float& fx, float& fy);
     // 2 when the application is installed, else 0.
     static int CheckAppInstallation(const std::string& name);
     // False when the address is refused or no opener took it.

@@ -9,6 +9,8 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Events.h"
 #include "engine/core/Log.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/ui/Widget.h"
 #include "net/ServiceMessages.h"
 #include "net/ServiceRequest.h"
@@ -37,6 +39,33 @@ engine::Vec2 TextbookListPage::screenCentre() {
     const engine::Size visible = director.getVisibleSize();
     const engine::Vec2 origin = director.getVisibleOrigin();
     return {visible.width * 0.5f + origin.x, visible.height * 0.5f + origin.y};
+}
+
+void TextbookListPage::oneRowPoint(int index, int count, float& fx, float& fy) {
+    const float step = isPhone() ? 0.56f : 0.62f;
+    fx = 1.0f + (static_cast<float>(index) - static_cast<float>(count - 1) / 2) * step;
+    fy = 1.0f;
+}
+
+float TextbookListPage::entryScale(int count) {
+    // The phone's two rows need the pictures smaller than drawn; a row alone has room for
+    // them whole, and on the tablet for a little more.
+    if (count <= kOneRow) {
+        return isPhone() ? 1.0f : 1.2f;
+    }
+    return isPhone() ? 0.79f : 1.0f;
+}
+
+void TextbookListPage::placePrompt(int count) {
+    engine::Sprite* image = getPromptImage();
+    engine::Label* label = getPromptLabel();
+    if (!image || !label) {
+        return;
+    }
+    const engine::Vec2 centre = screenCentre();
+    const float y = count <= kOneRow ? centre.y * 0.4f : centre.y;
+    image->setPosition(image->getPositionX(), y);
+    label->setPosition(label->getPositionX(), y);
 }
 
 bool TextbookListPage::initPage(const ScreenTable& table) {

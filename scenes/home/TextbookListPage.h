@@ -45,6 +45,16 @@ class TextbookListPage : public HttpDownloadRes, public MessageBox {
     static bool isPhone();
     // The middle of the visible screen, which the entries are placed by.
     static engine::Vec2 screenCentre();
+    // A page of up to this many entries shows them in one row across the middle of the
+    // screen, larger; more take two rows.
+    static constexpr int kOneRow = 3;
+    // Where the index-th entry of a one-row page of `count` stands, as factors of the centre
+    // of the screen: the row centred both ways.
+    static void oneRowPoint(int index, int count, float& fx, float& fy);
+    // The scale of the entries' pictures and cards on a page of `count` entries.
+    static float entryScale(int count);
+    // The prompt ("加载成功！") between the two rows, or below the one row.
+    void placePrompt(int count);
 
     // The white page with its boxes and the screens of `table` on it (in screens_); false
     // when a screen does not load or lacks a widget it must have.

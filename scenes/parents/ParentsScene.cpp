@@ -37,6 +37,8 @@ constexpr engine::Color4B kText{142, 55, 22, 255};
 constexpr engine::Color4B kSoftText{141, 84, 19, 255};
 constexpr engine::Color3B kTabText{142, 55, 22};
 constexpr engine::Color3B kTabSelectedText{255, 255, 255};
+// The captions' dark outline on orange: the outline brown would reach only 3.7:1 there.
+constexpr engine::Color4B kTabSelectedOutline{74, 30, 10, 255};
 const char* const kTabNames[ParentsScene::kPageCount] = {
     "每日单词", "成绩", "学习时间", "单元星星", "易错单词", "导出记录", "设置"};
 
@@ -268,9 +270,9 @@ void ParentsScene::markTab() {
                                                                        : "parents_tab.png");
         engine::Button* tab = tabs_[static_cast<std::size_t>(i)];
         tab->setTitleColor(selected ? kTabSelectedText : kTabText);
-        // White on the orange of the chosen tab reads only with the outline of the captions.
+        // White on the orange of the chosen tab reads only with the dark outline of the captions.
         if (selected) {
-            tab->getTitleRenderer()->enableOutline(kText, 4);
+            tab->getTitleRenderer()->enableOutline(kTabSelectedOutline, 4);
         } else {
             tab->getTitleRenderer()->disableOutline();
         }

@@ -167,5 +167,5 @@ def phone_button(g, name, w, h, colour, label, icon_kind):
         total = isz * 1.05 + size * text_units(label)
         x0 = w / 2 - total / 2
         d.add(g.icon(icon_kind, x0 + isz / 2, cy, isz))
-        d.add(caption(x0 + isz * 1.05, cy, label, size, anchor="start"))
+        d.add(caption(x0 + isz * 1.05, cy, label, size, anchor="start", face=colour))
         g.pic(name + ("_down" if pressed else ""), d, True)

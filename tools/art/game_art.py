@@ -131,7 +131,7 @@ def _digits(pic, name, cw, ch, fill, stroke, specials=None, phone_cells=None):
 
 def _title_pic(d, w, h, label, colour, stars=True):
     rb, (fy, fh) = ribbon(d, w * 0.12, h * 0.12, w * 0.76, h * 0.76, colour)
-    d.add(rb, caption(w / 2, fy + fh / 2, label, fit_size(label, w * 0.62, fh * 0.62)))
+    d.add(rb, caption(w / 2, fy + fh / 2, label, fit_size(label, w * 0.62, fh * 0.62), face=colour))
     if stars:
         d.add(star(w * 0.06, h * 0.3, h * 0.14, "#FFD23F"), star(w * 0.94, h * 0.3, h * 0.14, "#FFD23F"),
               star(w * 0.1, h * 0.75, h * 0.09, "#FF6FA8"), star(w * 0.9, h * 0.75, h * 0.09, "#8ED8FF"))
@@ -289,9 +289,9 @@ def _badge(pic, name, label, w, h, colour, slot=True):
     if slot:
         # The number is drawn by the program in the right part.
         d.add(rrect(w * 0.62, fy + fh * 0.14, w * 0.34, fh * 0.72, fh * 0.36, "#FFFEF6", OUTLINE, 4))
-        d.add(caption(w * 0.32, fy + fh / 2, label, fit_size(label, w * 0.5, fh * 0.6)))
+        d.add(caption(w * 0.32, fy + fh / 2, label, fit_size(label, w * 0.5, fh * 0.6), face=colour))
     else:
-        d.add(caption(w / 2, fy + fh / 2, label, fit_size(label, w * 0.8, fh * 0.6)))
+        d.add(caption(w / 2, fy + fh / 2, label, fit_size(label, w * 0.8, fh * 0.6), face=colour))
     pic(name, d)
 
 
@@ -387,7 +387,7 @@ def game_pictures(pic, icon):
     # digits fit in the slot there.
     d = Doc(560, 110)
     body, (fy, fh) = candy_rect(d, 6, 6, 548, 98, "yellow", r=44)
-    d.add(body, caption(170, fy + fh / 2, "得分", 50))
+    d.add(body, caption(170, fy + fh / 2, "得分", 50, face="yellow"))
     d.add(rrect(380, fy + fh * 0.12, 174, fh * 0.76, fh * 0.38, "#FFFEF6", OUTLINE, 4))
     pic("DadsGame/GameSocreBg", d)
     _shared_windows(pic, icon, "DadsGame/", "green")

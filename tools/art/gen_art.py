@@ -195,12 +195,12 @@ def button(name, w, h, colour, label=None, icon_kind=None, down=True, label_size
             total = isz * 1.05 + size * text_units(label)
             x0 = w / 2 - total / 2 + shift
             d.add(icon(icon_kind, x0 + isz / 2, cy, isz))
-            d.add(caption(x0 + isz * 1.05, cy, label, size, anchor="start", **ink))
+            d.add(caption(x0 + isz * 1.05, cy, label, size, anchor="start", face=colour, **ink))
         elif icon_kind:
             d.add(icon(icon_kind, w / 2, cy, fh * icon_scale))
         elif label:
             size = label_size or fit_size(label, (w - 2 * pad) * 0.82, fh * 0.52)
-            d.add(caption(w / 2, cy, label, size, **ink))
+            d.add(caption(w / 2, cy, label, size, face=colour, **ink))
         pic(name + ("_down" if pressed else ""), d, phone)
 
 
@@ -479,7 +479,7 @@ def tile(name, w, h, colour, icon_kind, label, down=True, art=None):
         else:
             d.add(icon(icon_kind, w / 2, ic, min(w, fh) * 0.5))
         size = fit_size(label, w * 0.8, fh * 0.17)
-        d.add(caption(w / 2, fy + fh * 0.82, label, size))
+        d.add(caption(w / 2, fy + fh * 0.82, label, size, face=colour))
         pic(name + ("_down" if pressed else ""), d)
 
 
@@ -558,7 +558,7 @@ def home_pictures():
     for name, sub in [("appname", "Veltaro少儿英语"), ("name10", "Veltaro少儿英语 · 同步版")]:
         d = Doc(1100, 200)
         rb, (fy, fh) = ribbon(d, 140, 20, 820, 150, "blue")
-        d.add(rb, caption(550, fy + fh / 2, sub, fit_size(sub, 740, 76)))
+        d.add(rb, caption(550, fy + fh / 2, sub, fit_size(sub, 740, 76), face="blue"))
         d.add(star(110, 60, 30, "#FFD23F"), star(990, 60, 30, "#FFD23F"))
         pic(name, d)
 
@@ -802,7 +802,7 @@ def unit_pictures():
         d = Doc(280, 120)
         body, (fy, fh) = candy_rect(d, 6, 6, 268, 108, "orange" if selected else "cream", r=44)
         d.add(body, caption(140, fy + fh / 2, label, 54, fill="#FFFFFF" if selected else UNIT_BROWN,
-                            stroke=OUTLINE if selected else "#FFFFFF"))
+                            stroke=OUTLINE if selected else "#FFFFFF", face="orange"))
         pic(name, d)
 
     # Learning scene.

@@ -97,7 +97,8 @@ def draw(g):
                 w, h = (560, 140) if not phone else (520, 130)
                 d = Doc(w, h)
                 body, (fy, fh) = candy_rect(d, 6, 6, w - 12, h - 12, colour, pressed=pressed)
-                d.add(body, caption(w / 2, fy + fh / 2, label, min(52, (w - 60) / len(label))))
+                d.add(body, caption(w / 2, fy + fh / 2, label, min(52, (w - 60) / len(label)),
+                                    face=colour))
                 return d
             _both(pic, name + ("_down" if pressed else ""), wide)
 

@@ -13,6 +13,11 @@ UNIT_BROWN = "#8D5413"  # unit labels (141, 84, 19)
 RED = "#CC0000"        # points, errors (204, 0, 0)
 GREEN = "#387500"      # right answers (56, 117, 0)
 OUTLINE = "#8E3716"    # outline of titles and shapes (142, 55, 22)
+# The outline of white captions on the orange and blue faces. The outline brown reaches only
+# 3.7:1 on the orange face's base and 2.6:1 on the blue's, and white itself 2.1:1 and 3.0:1;
+# a narrow outline counts as part of the letter, so this darker brown carries the caption's
+# contrast there: 6.7:1 on orange, 4.8:1 on blue.
+CAPTION_INK = "#4A1E0A"  # (74, 30, 10)
 
 # Candy colours: (light top, base bottom, lip).
 CANDY = {
@@ -159,8 +164,16 @@ def text(x, y, s, size, fill="#FFFFFF", stroke=None, sw=0, anchor="middle", font
             f"{escape(s)}</text>")
 
 
-def caption(cx, cy, s, size, fill="#FFFFFF", stroke=OUTLINE, anchor="middle", font=None):
-    """A caption whose visual centre is at (cx, cy), outlined, with a soft drop below."""
+def caption(cx, cy, s, size, fill="#FFFFFF", stroke=OUTLINE, anchor="middle", font=None, face=None):
+    """A caption whose visual centre is at (cx, cy), outlined, with a soft drop below.
+
+    `face` names the candy colour the caption is drawn on, for the white captions that need
+    a darker outline (orange, blue) or a dark ink (yellow) to read there."""
+    if fill == "#FFFFFF" and stroke == OUTLINE:
+        if face in ("orange", "blue"):
+            stroke = CAPTION_INK
+        elif face == "yellow":
+            fill, stroke = OUTLINE, "#FFFEF6"
     base = cy + size * 0.36
     sw = max(3, size * 0.16)
     return (text(cx, base + size * 0.06, s, size, fill=stroke, stroke=stroke, sw=sw, anchor=anchor,
@@ -235,7 +248,8 @@ def window(doc, x, y, w, h, header=None, header_colour="orange", r=None):
                                     r=hh / 2)
         out.append(body)
         if header:
-            out.append(caption(x + w / 2, fy + fh / 2, header, fit_size(header, hw * 0.8, hh * 0.55)))
+            out.append(caption(x + w / 2, fy + fh / 2, header, fit_size(header, hw * 0.8, hh * 0.55),
+                               face=header_colour))
     return "".join(out)
 
 
@@ -254,5 +268,6 @@ def ribbon(doc, x, y, w, h, colour="orange", label=None):
     body, (fy, fh) = candy_rect(doc, x, y, w, h * 0.88, colour, r=h * 0.22)
     out.append(body)
     if label:
-        out.append(caption(x + w / 2, fy + fh / 2, label, fit_size(label, w * 0.82, fh * 0.6)))
+        out.append(caption(x + w / 2, fy + fh / 2, label, fit_size(label, w * 0.82, fh * 0.6),
+                           face=colour))
     return "".join(out), (fy, fh)

@@ -36,7 +36,7 @@ def test_pictures(g):
         g.tile(name, 420, 440, colour, ik, label)
     d = Doc(900, 180)
     rb, (fy, fh) = g.ribbon(d, 110, 16, 680, 140, "blue")
-    d.add(rb, caption(450, fy + fh / 2, "单词测试", 70))
+    d.add(rb, caption(450, fy + fh / 2, "单词测试", 70, face="blue"))
     d.add(star(70, 70, 32, "#FFD23F"), star(830, 70, 32, "#FFD23F"))
     g.pic("testhome_title", d)
 

@@ -55,7 +55,8 @@ REQUIRED = ("unit", "word", "meaning", "example", "translation")
 GRADES = {1: "一", 2: "二", 3: "三", 4: "四", 5: "五", 6: "六"}
 NUMBER_WORDS = ("One Two Three Four Five Six Seven Eight Nine Ten Eleven Twelve Thirteen "
                 "Fourteen Fifteen Sixteen Seventeen Eighteen Nineteen Twenty").split()
-COVER_COLOURS = {1: "#ef8a62", 2: "#f4b942", 3: "#81c784", 4: "#64b5f6", 5: "#9575cd", 6: "#e57373"}
+# Deep enough for the white title on the picture to read (4.5:1 and more).
+COVER_COLOURS = {1: "#b7472a", 2: "#996000", 3: "#2e7d32", 4: "#1976d2", 5: "#673ab7", 6: "#c62828"}
 MANIFEST_FORMAT = 1
 PNG_MAGIC = b"\x89PNG\r\n\x1a\n"
 
@@ -233,7 +234,7 @@ def _split_title(title):
 def _cover(book, grade, out, edition=False):
     """The entry's picture: the grade over the title; for the edition list the title's name
     over its Chinese rest."""
-    colour = COVER_COLOURS.get(grade, "#64b5f6")
+    colour = COVER_COLOURS.get(grade, "#1976d2")
     big, small = _split_title(book.series) if edition else (GRADES[grade] + "年级", book.series)
     size = 60 if len(big) <= 8 else max(30, 480 // len(big))
     svg = """<svg xmlns="http://www.w3.org/2000/svg" width="400" height="300" viewBox="0 0 400 300">

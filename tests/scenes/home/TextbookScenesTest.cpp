@@ -134,19 +134,24 @@ TEST(BookManageScene, SevenEditionsGiveTwoPagesWithTwoDots) {
         // Each edition is its button on its card.
         EXPECT_EQ(pages->getPage(0)->getChildrenCount(), 12u);
         ASSERT_EQ(pages->getPage(1)->getChildrenCount(), 2u);
-        // The seventh edition stands at the first place of its page.
+        // The first page is two rows of three; the seventh edition stands alone on its page,
+        // in the middle of the screen, larger.
         float fx = 0;
         float fy = 0;
-        BookManageScene::UnitPoint(0, fx, fy);
+        BookManageScene::UnitPoint(0, 6, fx, fy);
         const bool phone = stage.device().displayClass == E_Display_Phone;
         EXPECT_FLOAT_EQ(fx, phone ? 0.43f : 0.33f);
         EXPECT_FLOAT_EQ(fy, phone ? 1.39f : 1.37f);
+        EXPECT_FLOAT_EQ(stage.find("edition_button_0")->getScale(), phone ? 0.79f : 1.0f);
+        BookManageScene::UnitPoint(0, 1, fx, fy);
+        EXPECT_FLOAT_EQ(fx, 1.0f);
+        EXPECT_FLOAT_EQ(fy, 1.0f);
         auto* seventh = stage.findAs<engine::Button>("edition_button_6");
         ASSERT_NE(seventh, nullptr);
         EXPECT_EQ(seventh->getParent(), pages->getPage(1));
         EXPECT_FLOAT_EQ(seventh->getPositionX(), centre().x * fx);
         EXPECT_FLOAT_EQ(seventh->getPositionY(), centre().y * fy);
-        EXPECT_FLOAT_EQ(seventh->getScale(), phone ? 0.79f : 1.0f);
+        EXPECT_FLOAT_EQ(seventh->getScale(), phone ? 1.0f : 1.2f);
         EXPECT_EQ(seventh->getNormalFile(), "e6.png");
         EXPECT_EQ(server.count("/pics/x1.png") + server.count("/pics/x2.png"), 0);
 
@@ -350,7 +355,7 @@ TEST(GradeManageScene, MarksCoveredInstalledAndMissingApplications) {
     EXPECT_EQ(stage.find("grade_download_0"), nullptr);
     float fx = 0;
     float fy = 0;
-    GradeManageScene::UnitPoint(0, fx, fy);
+    GradeManageScene::UnitPoint(0, 4, fx, fy);
     EXPECT_FLOAT_EQ(covered->getPositionX(), centre().x * (fx - 0.17f));
     EXPECT_FLOAT_EQ(covered->getPositionY(), centre().y * (fy + 0.14f));
     EXPECT_NE(stage.find("grade_open_1"), nullptr);
@@ -414,10 +419,15 @@ TEST(GradeManageScene, ServiceEditionShowsThisBookAsCovered) {
     EXPECT_EQ(covered->getTextureFile(), "existing.png");
     float fx = 0;
     float fy = 0;
-    GradeManageScene::UnitPoint(0, fx, fy);
-    EXPECT_FLOAT_EQ(covered->getPositionX(), centre().x * (fx - 0.15f));
-    EXPECT_FLOAT_EQ(covered->getPositionY(), centre().y * (fy + 0.16f));
-    EXPECT_FLOAT_EQ(stage.find("grade_image_0")->getScale(), 0.79f);
+    // Two grades: one row across the middle, centred, at the pictures' own size; the mark
+    // keeps its place on the larger card.
+    GradeManageScene::UnitPoint(0, 2, fx, fy);
+    EXPECT_FLOAT_EQ(fx, 1.0f - 0.28f);
+    EXPECT_FLOAT_EQ(fy, 1.0f);
+    EXPECT_NEAR(covered->getPositionX(), centre().x * (fx - 0.15f / 0.79f), 1e-3);
+    EXPECT_NEAR(covered->getPositionY(), centre().y * (fy + 0.16f / 0.79f), 1e-3);
+    EXPECT_FLOAT_EQ(stage.find("grade_image_0")->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(stage.find("grade_image_1")->getPositionX(), centre().x * (1.0f + 0.28f));
     EXPECT_NE(stage.find("grade_download_1"), nullptr);
     // Not pushed over an edition list: back opens a new one.
     ASSERT_TRUE(stage.tap("return_button"));
