@@ -1,7 +1,10 @@
 #include "scenes/TouchTargets.h"
 
+#include <algorithm>
+
 #include "common/DisplayClass.h"
 #include "data/SQLData.h"
+#include "engine/core/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/EditBox.h"
@@ -10,6 +13,11 @@ namespace {
 
 constexpr float kTabletTarget = 94;
 constexpr float kPhoneTarget = 128;
+static_assert(kPhoneTouchSize >= kPhoneTarget);
+
+bool onPhone() {
+    return GetSQLData()->deviceClass == E_Display_Phone;
+}
 
 void grow(engine::Node* node, float target) {
     if (dynamic_cast<engine::Button*>(node) || dynamic_cast<engine::CheckBox*>(node) ||
@@ -24,11 +32,22 @@ void grow(engine::Node* node, float target) {
 }  // namespace
 
 float MinimumTouchTarget() {
-    return GetSQLData()->deviceClass == E_Display_Phone ? kPhoneTarget : kTabletTarget;
+    return onPhone() ? kPhoneTarget : kTabletTarget;
 }
 
 void GrowTouchTargets(engine::Node* root) {
     if (root) {
         grow(root, MinimumTouchTarget());
+    }
+}
+
+void growToTouchSize(engine::Node& node) {
+    if (!onPhone()) {
+        return;
+    }
+    const engine::Size size = node.getContentSize();
+    const float side = std::min(size.width, size.height);
+    if (side > 0 && side < kPhoneTouchSize) {
+        node.setScale(kPhoneTouchSize / side);
     }
 }

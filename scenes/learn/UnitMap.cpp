@@ -328,8 +328,8 @@ void UnitMap::UnitPoint(int i, float& fx, float& fy) const {
 }
 
 void UnitMap::UnitNumPoint(int i, float& fx, float& fy) const {
-    const bool pad = data_->deviceClass == E_Display_Pad;
-    fx = (pad ? 0.34f : 0.365f) + 0.45f * static_cast<float>(column(i));
+    // Centred on its card, as the plaque under it.
+    fx = 0.33f + 0.45f * static_cast<float>(column(i));
     fy = upperRow(i) ? 1.4f : 0.71f;
 }
 

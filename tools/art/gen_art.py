@@ -757,22 +757,19 @@ def unit_card(phone, pressed):
         w, h = 390, 410
         cw, ch = 350, 330
         label_dy, badge_dx, badge_dy = 0.08 * 540, 0.16 * 960, 0.295 * 540
-        label_dx = (0.365 - 0.33) * 960
     else:
         k = 1.0
         w, h = 420, 480
         cw, ch = 400, 440
         label_dy, badge_dx, badge_dy = 0.08 * 768, 0.16 * 1024, 0.233 * 768
-        label_dx = (0.34 - 0.33) * 1024
     d = Doc(w, h)
     x0, y0 = (w - cw) / 2, (h - ch) / 2
     body, (fy, fh) = candy_rect(d, x0, y0, cw, ch, "cream", pressed=pressed, r=54 * k, sw=7 * k)
     d.add(body)
     ly = h / 2 - label_dy
-    # The unit label sits a little right of the button's middle; the plaque is centred on it.
-    pw = cw - 48 * k - 2 * label_dx
-    d.add(rrect(w / 2 + label_dx - pw / 2, ly - 50 * k, pw, 100 * k, 40 * k, "#FFE39A", "#E2B66E",
-                4 * k))
+    # The plaque under the unit label, both centred on the card.
+    pw = cw - 48 * k
+    d.add(rrect(w / 2 - pw / 2, ly - 50 * k, pw, 100 * k, 40 * k, "#FFE39A", "#E2B66E", 4 * k))
     # The three stars above the plaque are the scene's (unit_star_on / unit_star_off): the
     # child earns them in the unit's word test.
     # The space between the plaque and the bottom is the scene's: it writes the unit's
@@ -797,13 +794,18 @@ def unit_pictures():
         d = Doc(64, 64)
         d.add(star(32, 34, 28, fill, stroke, 4))
         pic(name, d)
+    # The volume tabs: on the phone a finger high and narrower, so the two keep a gap at their
+    # places beside the title.
     for name, label, selected in [("book_up_tab", "上册", False), ("book_up_tab_selected", "上册", True),
                                   ("book_down_tab", "下册", False), ("book_down_tab_selected", "下册", True)]:
-        d = Doc(280, 120)
-        body, (fy, fh) = candy_rect(d, 6, 6, 268, 108, "orange" if selected else "cream", r=44)
-        d.add(body, caption(140, fy + fh / 2, label, 54, fill="#FFFFFF" if selected else UNIT_BROWN,
-                            stroke=OUTLINE if selected else "#FFFFFF", face="orange"))
-        pic(name, d)
+        for phone, (w, h, size) in [(False, (280, 120, 54)), (True, (240, 130, 48))]:
+            d = Doc(w, h)
+            body, (fy, fh) = candy_rect(d, 6, 6, w - 12, h - 12, "orange" if selected else "cream",
+                                        r=44 * h / 120)
+            d.add(body, caption(w / 2, fy + fh / 2, label, size,
+                                fill="#FFFFFF" if selected else UNIT_BROWN,
+                                stroke=OUTLINE if selected else "#FFFFFF", face="orange"))
+            pic(name, d, phone)
 
     # Learning scene.
     d = Doc(620, 160)

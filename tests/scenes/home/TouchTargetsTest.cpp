@@ -102,12 +102,13 @@ TEST(TouchTargets, HomeAccountAndAboutScreensFitAFinger) {
               std::vector<std::string>{});
 }
 
-// The learning screens, the unit and listening tests and the new-word book, in every state
-// the tour shows (the result panels and the resume box among them).
+// The learning screens, the unit and listening tests, their unit maps and the new-word book,
+// in every state the tour shows (the result panels and the resume box among them).
 TEST(TouchTargets, LearningTestAndNewWordScreensFitAFinger) {
-    EXPECT_EQ(
-        smallTargetsOfStates({"XueScene", "TestUnitScene", "TestHearingScene", "NewWordScene"}),
-        std::vector<std::string>{});
+    EXPECT_EQ(smallTargetsOfStates({"XueScene", "TestUnitScene", "TestHearingScene", "NewWordScene",
+                                    "CheckPointScene", "TestHomeScene", "TestUnitCheckPointScene",
+                                    "TestHearingCheckPointScene"}),
+              std::vector<std::string>{});
 }
 
 // The textbook pages as the reference service fills them.

@@ -187,7 +187,7 @@ TEST(CheckPointSceneTest, LabelsCountsAndPlacesFollowTheUnit) {
     EXPECT_FLOAT_EQ(first->getPositionY(), 1.32f * cy);
     EXPECT_FLOAT_EQ(sixth->getPositionX(), (0.33f + 0.45f) * cx);
     EXPECT_FLOAT_EQ(sixth->getPositionY(), 0.63f * cy);
-    EXPECT_FLOAT_EQ(stage.find("unit_label_6")->getPositionX(), (0.34f + 0.45f) * cx);
+    EXPECT_FLOAT_EQ(stage.find("unit_label_6")->getPositionX(), sixth->getPositionX());
     EXPECT_FLOAT_EQ(stage.find("unit_label_6")->getPositionY(), 0.71f * cy);
     EXPECT_FLOAT_EQ(stage.find("unit_word_num_6")->getPositionX(), (0.49f + 0.45f) * cx);
     EXPECT_FLOAT_EQ(stage.find("unit_word_num_6")->getPositionY(), 0.4f * cy);
@@ -207,7 +207,6 @@ struct DeviceCase {
     int width;
     int height;
     float labelSize;
-    float labelFx;
     float countFy;
 };
 
@@ -221,14 +220,15 @@ TEST_P(CheckPointDeviceTest, LabelSizeAndPlaceFollowTheDeviceClass) {
     ASSERT_NE(label, nullptr);
     EXPECT_FLOAT_EQ(label->getFontSize(), c.labelSize);
     const engine::Size visible = engine::Director::instance().getVisibleSize();
-    EXPECT_FLOAT_EQ(label->getPositionX(), c.labelFx * visible.width * 0.5f);
+    // Centred on its card, as the card's plaque is.
+    EXPECT_FLOAT_EQ(label->getPositionX(), stage.find("unit_button_1")->getPositionX());
     EXPECT_FLOAT_EQ(stage.find("unit_word_num_1")->getPositionY(),
                     c.countFy * visible.height * 0.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, CheckPointDeviceTest,
-                         ::testing::Values(DeviceCase{2048, 1536, 58, 0.34f, 1.087f},
-                                           DeviceCase{1920, 1080, 48, 0.365f, 1.025f}));
+                         ::testing::Values(DeviceCase{2048, 1536, 58, 1.087f},
+                                           DeviceCase{1920, 1080, 48, 1.025f}));
 
 TEST(CheckPointSceneTest, LoadsBehindTheVeilAndRebuildsTwoSecondsAfterASwitch) {
     SceneStage stage;
