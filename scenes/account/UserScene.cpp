@@ -420,10 +420,22 @@ void UserScene::CreateGetScoreListView() {
     };
 
     // The rows leave room round their 100-unit pictures for buttons of a finger's size:
-    // on the tablet, rows a little taller; on the phone, whose list holds three rows only
-    // at that height, none.
-    const float rowHeight = GetSQLData()->deviceClass == E_Display_Phone ? 100.0f : 112.0f;
+    // on the tablet, rows a little taller. On the phone a finger is larger than a row: the
+    // rows stand a finger apart, so a touch between two rows presses neither's neighbour,
+    // and the list grows up into the free band under the cards to hold all three.
+    const bool phone = GetSQLData()->deviceClass == E_Display_Phone;
+    const float rowHeight = phone ? 100.0f : 112.0f;
     const float lift = (rowHeight - 100.0f) / 2;
+    if (phone) {
+        const float margin = MinimumTouchTarget() - rowHeight;
+        list->setItemsMargin(margin);
+        const float count = static_cast<float>(std::size(rows));
+        const float needed = count * rowHeight + (count - 1) * margin;
+        if (list->getContentSize().height < needed) {
+            list->setSizeType(engine::Widget::SizeType::Absolute);
+            list->setContentSize(engine::Size(width, needed));
+        }
+    }
     auto label = [&](const char* s, float x, engine::Color4B colour) {
         auto t = engine::Text::create(s, kFont, 38);
         t->setAnchorPoint(lowerLeft);

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneRegistry.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/Settings.h"
 #include "engine/ui/PageView.h"
 #include "scenes/exam/NewTestPaperScene.h"
 #include "scenes/exam/TestPaperCheckPointScene.h"
@@ -64,6 +65,15 @@ void showPage(engine::Scene& scene, std::size_t page) {
     }
 }
 
+// One right and one wrong answer, then the paper handed in.
+void submit(engine::Scene& scene) {
+    if (NewTestPaperScene* paper = paperOn(scene)) {
+        paper->chooseForTest(0, 1);
+        paper->chooseForTest(1, 2);
+        paper->TestResults();
+    }
+}
+
 }  // namespace
 
 void RegisterExamScenes() {
@@ -86,19 +96,31 @@ void RegisterExamScenes() {
             paper->dropForTest(1, 1, 1);
         }
     });
-    registry.addState("NewTestPaperScene", "result", [](engine::Scene& s) {
-        if (NewTestPaperScene* paper = paperOn(s)) {
-            paper->chooseForTest(0, 1);
-            paper->chooseForTest(1, 2);
-            paper->TestResults();
-        }
-    });
+    registry.addState("NewTestPaperScene", "result", [](engine::Scene& s) { submit(s); });
+    // The pages again after the result, as the result panel's review button opens them.
     registry.addState("NewTestPaperScene", "reviewed", [](engine::Scene& s) {
+        submit(s);
         if (NewTestPaperScene* paper = paperOn(s)) {
             paper->LookErrorButtonEvent(nullptr, engine::TouchEventType::Ended);
             paper->getPageView()->setCurrentPageIndex(0);
         }
     });
     registry.addState("NewTestPaperScene", "picture", [](engine::Scene& s) { showPage(s, 1); });
+    // The phone's reading helps: the hint shown the first time a passage comes, and the
+    // passage enlarged after a tap on it.
+    registry.addState("NewTestPaperScene", "reading-hint", [](engine::Scene& s) {
+        showPage(s, 2);
+        if (NewTestPaperScene* paper = paperOn(s)) {
+            engine::Settings::instance().setBool("ZoomReadingJc", true);
+            paper->ShowZoonReadingJc();
+        }
+    });
+    registry.addState("NewTestPaperScene", "zoom", [](engine::Scene& s) {
+        showPage(s, 2);
+        NewTestPaperScene* paper = paperOn(s);
+        if (paper && paper->getQuestions().size() > 2) {
+            paper->ShowZoomReading(paper->getQuestions()[2].passage);
+        }
+    });
     registry.addState("NewTestPaperScene", "missing", [](engine::Scene& s) { showPage(s, 5); });
 }

@@ -34,6 +34,7 @@
 #include "scenes/ClickOnRelease.h"
 #include "scenes/ParentalGate.h"
 #include "scenes/SceneHolding.h"
+#include "scenes/TouchTargets.h"
 #include "scenes/exam/TestPaperReader.h"
 #include "share/ShareSdk.h"
 
@@ -63,6 +64,8 @@ constexpr char kFrameGrey[] = "newtest_image_background_s_h.png";
 constexpr char kTrue[] = "newtest_true.png";
 constexpr char kFalse[] = "newtest_false.png";
 constexpr char kRetry[] = "bookmanage_download.png";
+// What a question's text keeps clear of its card's edge: the card's border and shadow.
+constexpr float kCardMargin = 40;
 
 constexpr engine::Color4B kBackground{228, 242, 245, 255};
 // Over the pages and the result panel, with the zoom panel and its hint.
@@ -417,6 +420,8 @@ void NewTestPaperScene::buildPages() {
     seconds_ = 0;
     ShowTestTiming(0, kMinutes, 0);
     SetWormPos(static_cast<int>(pageView_->getCurrentPageIndex()), pageCount());
+    // The retry buttons of missing pictures are drawn smaller than a finger on the phone.
+    GrowTouchTargets(this);
 }
 
 int NewTestPaperScene::pageCount() const {
@@ -1132,13 +1137,17 @@ void NewTestPaperScene::CreateSelectTilite(TestPaperJsonData q) {
     if (!picture) {
         auto card = engine::ImageView::create("newtest_title.png");
         card->setPosition(at(1, 1.09f));
+        // The phone's card is narrower than the text box the tablet's holds: the body is
+        // kept inside the card's dashed border whatever the card's size.
+        const engine::Size cardSize = card->getBoundingBox().size;
         page->addChild(std::move(card), 1);
         const std::size_t lastBreak = q.body.rfind('\n');
         const std::size_t lastLine =
             q.body.size() - (lastBreak == std::string::npos ? 0 : lastBreak + 1);
         const bool left = q.marked || lastLine >= 46;
-        addLabel(*page, q.body, pad() ? 52 : 38,
-                 pad() ? engine::Size(1110, 280) : engine::Size(1110, 230),
+        const engine::Size box(std::min(1110.0f, cardSize.width - 2 * kCardMargin),
+                               std::min(pad() ? 280.0f : 230.0f, cardSize.height - kCardMargin));
+        addLabel(*page, q.body, pad() ? 52 : 38, box,
                  left ? engine::TextHAlignment::Left : engine::TextHAlignment::Center, at(1, 1.1f),
                  2)
             ->setName("body_" + std::to_string(q.number));

@@ -22,6 +22,7 @@
 #include "net/ServiceRequest.h"
 #include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
+#include "scenes/TouchTargets.h"
 #include "scenes/exam/NewTestPaperScene.h"
 #include "scenes/exam/TestPaperListText.h"
 #include "scenes/home/LoginScene.h"
@@ -186,6 +187,8 @@ bool TestPaperCheckPointScene::init() {
     engine::KeyboardListener keys;
     keys.onKeyReleased = [this](int keyCode) { LoadKeyReturnEvent(keyCode); };
     engine::Director::instance().getEventDispatcher().addKeyboardListener(this, keys);
+    // The return button and the volume tabs are drawn smaller than a finger on the phone.
+    GrowTouchTargets(this);
     return true;
 }
 

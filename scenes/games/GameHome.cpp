@@ -12,6 +12,7 @@
 #include "engine/ui/PageView.h"
 #include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
+#include "scenes/TouchTargets.h"
 #include "scenes/games/GameUnitCheckPointScene.h"
 #include "scenes/home/LoginScene.h"
 
@@ -120,6 +121,8 @@ bool GameHome::init() {
     engine::KeyboardListener keys;
     keys.onKeyReleased = [this](int keyCode) { LoadKeyReturnEvent(keyCode); };
     director.getEventDispatcher().addKeyboardListener(this, keys);
+    // The return button is drawn smaller than a finger on the phone.
+    GrowTouchTargets(this);
     return true;
 }
 

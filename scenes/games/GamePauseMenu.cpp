@@ -5,6 +5,7 @@
 #include "engine/gfx/Sprite.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ToggleButton.h"
+#include "scenes/TouchTargets.h"
 #include "scenes/games/GameArt.h"
 
 namespace {
@@ -77,6 +78,14 @@ void GamePauseMenu::build(engine::Node& layer, const Style& style, Handlers hand
     music_ = music.get();
     layer.addChild(std::move(music), style.windowButtonsDepth);
 
+    // The corner controls are drawn smaller than a finger on the phone; in the middle of a
+    // round a child must not miss the pause.
+    const float finger = MinimumTouchTarget();
+    for (engine::Widget* control :
+         {static_cast<engine::Widget*>(pause_), static_cast<engine::Widget*>(back_),
+          static_cast<engine::Widget*>(replay_), static_cast<engine::Widget*>(music_)}) {
+        control->setMinimumTouchSize(engine::Size(finger, finger));
+    }
     setControlsVisible(false);
     setWindowVisible(false);
 }

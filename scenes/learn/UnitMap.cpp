@@ -20,6 +20,7 @@
 #include "engine/ui/PageView.h"
 #include "engine/ui/Text.h"
 #include "scenes/ClickOnRelease.h"
+#include "scenes/TouchTargets.h"
 
 namespace {
 
@@ -181,6 +182,8 @@ bool UnitMap::init() {
 
     schedule([this](float dt) { UpdateTimingTime(dt); }, 1.0f, kTimingKey);
     CreateKeyReturnt();
+    // The return button and the volume tabs are drawn smaller than a finger on the phone.
+    GrowTouchTargets(this);
     return true;
 }
 

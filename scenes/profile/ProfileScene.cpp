@@ -18,6 +18,7 @@
 #include "scenes/ClickOnRelease.h"
 #include "scenes/ParentalGate.h"
 #include "scenes/SceneHolding.h"
+#include "scenes/TouchTargets.h"
 #include "scenes/home/LoginScene.h"
 
 namespace {
@@ -132,6 +133,8 @@ bool ProfileScene::init() {
     engine::KeyboardListener keys;
     keys.onKeyReleased = [this](int key) { LoadKeyReturnEvent(key); };
     director.getEventDispatcher().addKeyboardListener(this, keys);
+    // The return button and the name field are drawn smaller than a finger on the phone.
+    GrowTouchTargets(this);
     return true;
 }
 

@@ -748,10 +748,9 @@ def account_pictures():
 
 def unit_card(phone, pressed):
     """The unit button of the unit map. The scene writes "UNIT:01" 8 % of the half screen
-    height above the button's middle (and 1 % (tablet) or 3.5 % (phone) of the half screen
-    width right of it) and the word count 16 % of the half screen width right of
-    and 23.3 % (tablet) or 29.5 % (phone) of the half screen height below it, so the phone card
-    is drawn at the phone scale with its own badge place."""
+    height above the button's middle, centred on it, and the word count 16 % of the half screen
+    width right of and 23.3 % (tablet) or 29.5 % (phone) of the half screen height below it, so
+    the phone card is drawn at the phone scale with its own badge place."""
     if phone:
         k = 1080 / 1536
         w, h = 390, 410
