@@ -909,7 +909,12 @@ void NewTestPaperScene::CreateZoomReading() {
     const engine::Vec2 centre = at(1, 1);
     auto cover = engine::Sprite::create("background_transparent.png");
     cover->setPosition(centre);
-    cover->setScale(50);
+    // The veil dims the whole screen behind the panel.
+    const engine::Size own = cover->getContentSize();
+    const engine::Size screen = engine::Director::instance().getVisibleSize();
+    if (own.width > 0 && own.height > 0) {
+        cover->setScale(screen.width / own.width, screen.height / own.height);
+    }
     cover->setVisible(false);
     zoomCover_ = cover.get();
     addChild(std::move(cover), 12);
@@ -1136,6 +1141,7 @@ void NewTestPaperScene::CreateSelectTilite(TestPaperJsonData q) {
     }
     if (!picture) {
         auto card = engine::ImageView::create("newtest_title.png");
+        card->setName("card_" + std::to_string(q.number));
         card->setPosition(at(1, 1.09f));
         // The phone's card is narrower than the text box the tablet's holds: the body is
         // kept inside the card's dashed border whatever the card's size.
@@ -1176,18 +1182,36 @@ void NewTestPaperScene::CreateReadingTilite(TestPaperJsonData q) {
                  at(0.93f, 1.42f), 2);
     }
     auto card = engine::ImageView::create("newtest_title_2.png");
+    card->setName("card_" + std::to_string(q.number));
     card->setPosition(at(1, 1.09f));
+    const engine::Rect cardBox = card->getBoundingBox();
     page->addChild(std::move(card), 1);
-    engine::Text* passage = addLabel(*page, q.passage, pad() ? 36 : 32,
-                                     pad() ? engine::Size(1580, 250) : engine::Size(1300, 250),
-                                     engine::TextHAlignment::Left, at(1, 1.17f), 2);
+    // The passage fills its card inside the border; the question stands under the card, in
+    // the band above the options.
+    const engine::Size passageBox(
+        std::min(pad() ? 1580.0f : 1300.0f, cardBox.size.width - 2 * kCardMargin),
+        std::min(pad() ? 320.0f : 250.0f, cardBox.size.height - 2 * kCardMargin));
+    engine::Text* passage =
+        addLabel(*page, q.passage, pad() ? 36 : 32, passageBox, engine::TextHAlignment::Left,
+                 {cardBox.midX(), cardBox.midY()}, 2);
     passage->setName("passage_" + std::to_string(q.number));
     AddEventListener(passage);
-    addLabel(*page, q.body, pad() ? 40 : 32,
-             pad() ? engine::Size(1580, 120) : engine::Size(1300, 100),
-             engine::TextHAlignment::Center, at(1, 0.82f), 2)
-        ->setName("body_" + std::to_string(q.number));
     addChoiceOptions(*page, record, true);
+    float optionsTop = at(1, 0.5f).y;
+    for (std::size_t k = 0; k < record.buttons.size(); ++k) {
+        for (engine::Node* option : {static_cast<engine::Node*>(record.buttons[k]),
+                                     static_cast<engine::Node*>(record.backgrounds[k])}) {
+            if (option) {
+                optionsTop = std::max(optionsTop, option->getBoundingBox().maxY());
+            }
+        }
+    }
+    const float band = cardBox.minY() - optionsTop;
+    addLabel(
+        *page, q.body, pad() ? 40 : 32,
+        engine::Size(passageBox.width, std::max(0.0f, std::min(pad() ? 120.0f : 100.0f, band))),
+        engine::TextHAlignment::Center, {cardBox.midX(), optionsTop + band / 2}, 2)
+        ->setName("body_" + std::to_string(q.number));
     selects_.push_back(std::move(record));
 }
 

@@ -26,17 +26,16 @@
 #include "scenes/exam/NewTestPaperScene.h"
 #include "scenes/exam/TestPaperListText.h"
 #include "scenes/home/LoginScene.h"
+#include "scenes/learn/MapScreen.h"
 
 namespace {
 
 // The unit map's layout: the same tabs, page view and return button.
 constexpr char kLayoutFile[] = "CheckPoint.json";
 constexpr char kTitleImage[] = "testpaper_title.png";
-constexpr char kOverlayImage[] = "background_transparent.png";
 constexpr char kStarOn[] = "star_true.png";
 constexpr char kStarOff[] = "star_false.png";
 constexpr char kFont[] = "MSYH.ttf";
-constexpr char kMusic[] = "Background.mp3";
 constexpr char kUpList[] = "testpaperlist_up.json";
 constexpr char kDownList[] = "testpaperlist_down.json";
 constexpr char kKeyName[] = "TestPaperCheckPointScene";
@@ -48,15 +47,12 @@ constexpr char kBadIndexGbk[] =
     "\xCA\xD4\xA3\xA1";
 constexpr const char* kLocalEditions[] = {"新概念英语青少版", "北师大版(三年级起)"};
 
-constexpr engine::Color4B kBackground{228, 242, 245, 255};
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
 constexpr engine::Color3B kCaptionColour{74, 36, 16};
 
 constexpr int kLayoutZOrder = 1;
 constexpr int kPaperZOrder = 1;
 constexpr int kPointZOrder = 5;
-constexpr int kOverlayZOrder = 9;
-constexpr float kOverlayScale = 100;
 constexpr float kFirstLoadDelay = 1;
 constexpr char kUpdateDataKey[] = "TestPaperCheckPointScene::UpdateData";
 
@@ -83,13 +79,6 @@ constexpr SelectHandler kSelectHandlers[TestPaperCheckPointScene::kPapersPerPage
 
 bool isEnded(engine::TouchEventType type) {
     return type == engine::TouchEventType::Ended;
-}
-
-engine::Vec2 visibleCentre() {
-    const auto& director = engine::Director::instance();
-    const engine::Size size = director.getVisibleSize();
-    const engine::Vec2 origin = director.getVisibleOrigin();
-    return {size.width * 0.5f + origin.x, size.height * 0.5f + origin.y};
 }
 
 void show(engine::Node* node, bool visible) {
@@ -126,8 +115,7 @@ const ScreenTable& TestPaperCheckPointScene::screenTable() {
 }
 
 bool TestPaperCheckPointScene::init() {
-    const engine::Size visible = engine::Director::instance().getVisibleSize();
-    if (!engine::LayerColor::init(kBackground, visible.width, visible.height)) {
+    if (!MapScreen::fill(*this)) {
         return false;
     }
     data_ = GetSQLData();
@@ -170,20 +158,12 @@ bool TestPaperCheckPointScene::init() {
         [this](const ServiceAnswer& answer) { onHttpRequestGetTestPaperList(answer); },
         shared_from_this(), data_);
 
-    auto overlay = engine::ImageView::create(kOverlayImage);
-    overlay->setName("loading_overlay");
-    overlay->setPosition(visibleCentre());
-    overlay->setScale(kOverlayScale);
     // The veil takes the touches while the list loads.
-    overlay->setTouchEnabled(true);
-    overlay_ = overlay.get();
-    addChild(std::move(overlay), kOverlayZOrder);
+    overlay_ = MapScreen::addVeil(*this, true);
 
     UpdateUpDownBooK(data_->isUpBook);
 
-    if (!engine::audio().isMusicPlaying() && data_->musicOn) {
-        engine::audio().playMusic(kMusic, true);
-    }
+    MapScreen::playMusic();
     engine::KeyboardListener keys;
     keys.onKeyReleased = [this](int keyCode) { LoadKeyReturnEvent(keyCode); };
     engine::Director::instance().getEventDispatcher().addKeyboardListener(this, keys);

@@ -73,14 +73,23 @@ void CBallonLayer::CreateNewBallon() {
 
 std::string CBallonLayer::ResetBallonText(const std::string& text) {
     std::string shown = text.substr(0, kMaxWordBytes);
-    if (shown.size() > kBreakAfterBytes) {
-        // Never inside a character.
-        std::size_t at = kBreakAfterBytes;
-        while (at < shown.size() && (static_cast<unsigned char>(shown[at]) & 0xC0) == 0x80) {
-            ++at;
-        }
-        shown.insert(at, "\n");
+    if (shown.size() <= kBreakAfterBytes) {
+        return shown;
     }
+    // A child learning to spell must never see a word cut in two ("afterno" / "on"): the line
+    // breaks at the last space that leaves at most twelve bytes on the first line, in the
+    // space's place.
+    const std::size_t space = shown.rfind(' ', kBreakAfterBytes);
+    if (space != std::string::npos && space > 0) {
+        shown[space] = '\n';
+        return shown;
+    }
+    // One long word: after the twelfth byte, never inside a character.
+    std::size_t at = kBreakAfterBytes;
+    while (at < shown.size() && (static_cast<unsigned char>(shown[at]) & 0xC0) == 0x80) {
+        ++at;
+    }
+    shown.insert(at, "\n");
     return shown;
 }
 

@@ -15,21 +15,17 @@
 #include "scenes/TouchTargets.h"
 #include "scenes/games/GameUnitCheckPointScene.h"
 #include "scenes/home/LoginScene.h"
+#include "scenes/learn/MapScreen.h"
 
 namespace {
 
 constexpr char kLayoutFile[] = "CheckPoint.json";
-constexpr char kOverlayImage[] = "background_transparent.png";
-constexpr char kMusic[] = "Background.mp3";
 constexpr char kTitleImage[] = "gamehome_title.png";
 // "加载数据..."
 constexpr char kLoadingTextGbk[] = "\xBC\xD3\xD4\xD8\xCA\xFD\xBE\xDD...";
 
-constexpr engine::Color4B kBackground{228, 242, 245, 255};
 constexpr int kLayoutZOrder = 1;
-constexpr int kOverlayZOrder = 9;
 constexpr int kGameButtonZOrder = 1;
-constexpr float kOverlayScale = 100;
 constexpr float kLoadDelay = 1;
 constexpr int kMaxPages = 6;
 constexpr char kUpdateDataKey[] = "GameHome::UpdateData";
@@ -68,9 +64,7 @@ std::shared_ptr<GameHome> GameHome::create() {
 }
 
 bool GameHome::init() {
-    auto& director = engine::Director::instance();
-    const engine::Size visible = director.getVisibleSize();
-    if (!engine::LayerColor::init(kBackground, visible.width, visible.height)) {
+    if (!MapScreen::fill(*this)) {
         return false;
     }
     data_ = GetSQLData();
@@ -103,24 +97,15 @@ bool GameHome::init() {
     pageView_->addEventListener(
         [this](engine::PageView* sender, int type) { pageViewEvent(sender, type); });
 
-    auto overlay = engine::ImageView::create(kOverlayImage);
-    overlay->setName("loading_overlay");
-    overlay->setPosition(visible.width * 0.5f + director.getVisibleOrigin().x,
-                         visible.height * 0.5f + director.getVisibleOrigin().y);
-    overlay->setScale(kOverlayScale);
-    overlay_ = overlay.get();
-    addChild(std::move(overlay), kOverlayZOrder);
-    overlay_->setVisible(true);
+    overlay_ = MapScreen::addVeil(*this, false);
     ShowLoading(kLoadingTextGbk);
     scheduleOnce([this](float dt) { UpdateData(dt); }, kLoadDelay, kUpdateDataKey);
 
-    if (!engine::audio().isMusicPlaying() && data_->musicOn) {
-        engine::audio().playMusic(kMusic, true);
-    }
+    MapScreen::playMusic();
     schedule([this](float dt) { UpdateTimingTime(dt); }, 1.0f, kTimingKey);
     engine::KeyboardListener keys;
     keys.onKeyReleased = [this](int keyCode) { LoadKeyReturnEvent(keyCode); };
-    director.getEventDispatcher().addKeyboardListener(this, keys);
+    engine::Director::instance().getEventDispatcher().addKeyboardListener(this, keys);
     // The return button is drawn smaller than a finger on the phone.
     GrowTouchTargets(this);
     return true;

@@ -21,17 +21,15 @@
 #include "engine/ui/Text.h"
 #include "scenes/ClickOnRelease.h"
 #include "scenes/TouchTargets.h"
+#include "scenes/learn/MapScreen.h"
 
 namespace {
 
-constexpr char kOverlayImage[] = "background_transparent.png";
 constexpr char kUnitImage[] = "unit_button.png";
 constexpr char kUnitPressedImage[] = "unit_button_down.png";
-constexpr char kMusic[] = "Background.mp3";
 // "加载数据..."
 constexpr char kLoadingTextGbk[] = "\xBC\xD3\xD4\xD8\xCA\xFD\xBE\xDD...";
 
-constexpr engine::Color4B kBackground{228, 242, 245, 255};
 constexpr engine::Color4B kUnitLabelColour{141, 84, 19, 255};
 constexpr engine::Color4B kWordNumColour{0, 0, 0, 255};
 constexpr engine::Size kLabelBox{240, 160};
@@ -56,10 +54,8 @@ constexpr float kPhoneStarBelowTop = 69.5f;
 constexpr float kMiddleStarScale = 0.9f;
 constexpr float kSideStarScale = 0.75f;
 
-constexpr int kOverlayZOrder = 9;
 constexpr int kUnitButtonZOrder = 1;
 constexpr int kUnitLabelZOrder = 2;
-constexpr float kOverlayScale = 100;
 
 constexpr float kFirstLoadDelay = 1;
 constexpr float kSwitchLoadDelay = 2;
@@ -73,14 +69,6 @@ constexpr SelectHandler kSelectHandlers[UnitMap::kUnitsPerPage] = {
     &UnitMap::CheckPointSelectEvent3, &UnitMap::CheckPointSelectEvent4,
     &UnitMap::CheckPointSelectEvent5, &UnitMap::CheckPointSelectEvent6,
     &UnitMap::CheckPointSelectEvent7, &UnitMap::CheckPointSelectEvent8};
-
-// The centre of the visible area: positions made in code are factors of it.
-engine::Vec2 visibleCentre() {
-    const auto& director = engine::Director::instance();
-    const engine::Size size = director.getVisibleSize();
-    const engine::Vec2 origin = director.getVisibleOrigin();
-    return {size.width * 0.5f + origin.x, size.height * 0.5f + origin.y};
-}
 
 int column(int i) {
     return i % UnitMap::kColumns;
@@ -113,9 +101,7 @@ const ScreenTable& UnitMap::screenTable() {
 }
 
 bool UnitMap::init() {
-    auto& director = engine::Director::instance();
-    const engine::Size visible = director.getVisibleSize();
-    if (!engine::LayerColor::init(kBackground, visible.width, visible.height)) {
+    if (!MapScreen::fill(*this)) {
         return false;
     }
     data_ = GetSQLData();
@@ -163,22 +149,13 @@ bool UnitMap::init() {
             [this](engine::PageView* sender, int type) { pageViewEvent(sender, type); });
     }
 
-    const engine::Vec2 centre = visibleCentre();
-    auto overlay = engine::ImageView::create(kOverlayImage);
-    overlay->setName("loading_overlay");
-    overlay->setPosition(centre);
-    overlay->setScale(kOverlayScale);
-    overlay_ = overlay.get();
-    addChild(std::move(overlay), kOverlayZOrder);
+    overlay_ = MapScreen::addVeil(*this, false);
 
     shownUp_ = data_->isUpBook;
-    overlay_->setVisible(true);
     ShowLoading(kLoadingTextGbk);
     scheduleOnce([this](float dt) { UpdateData(dt); }, kFirstLoadDelay, kUpdateDataKey);
 
-    if (!engine::audio().isMusicPlaying() && data_->musicOn) {
-        engine::audio().playMusic(kMusic, true);
-    }
+    MapScreen::playMusic();
 
     schedule([this](float dt) { UpdateTimingTime(dt); }, 1.0f, kTimingKey);
     CreateKeyReturnt();

@@ -149,22 +149,29 @@ void ProfileScene::buildCards() {
 }
 
 void ProfileScene::showProfiles(const std::vector<SProfile>& profiles) {
+    shown_ = profiles;
     cards_->removeAllChildren();
     cardList_.clear();
     addCard_ = nullptr;
     ProfileStore& store = GetProfileStore();
-    const bool canAdd = static_cast<int>(profiles.size()) < ProfileStore::kMaxProfiles;
+    // While managing there is no add card: the children's cards close up without its place.
+    const bool canAdd =
+        !managing_ && static_cast<int>(profiles.size()) < ProfileStore::kMaxProfiles;
     const int items = static_cast<int>(profiles.size()) + (canAdd ? 1 : 0);
     const int columns = std::min(items, kColumns);
     const int rows = (items + kColumns - 1) / kColumns;
     const engine::Size size = engine::Director::instance().getVisibleSize();
     const bool phone = isPhone();
     const float fontSize = phone ? 32.0f : 44.0f;
+    // The cards stand on one grid: a shorter last row keeps the first row's spacing and is
+    // centred under it.
+    const float pitch = size.width / static_cast<float>(columns + 1);
     auto placeOf = [&](int index) {
         const int row = index / kColumns;
         const int inRow = std::min(columns, items - row * kColumns);
         const float x =
-            size.width * static_cast<float>(index % kColumns + 1) / static_cast<float>(inRow + 1);
+            size.width * 0.5f +
+            (static_cast<float>(index % kColumns) - static_cast<float>(inRow - 1) * 0.5f) * pitch;
         const float y = rows == 1 ? size.height * 0.47f : size.height * (row == 0 ? 0.6f : 0.24f);
         return engine::Vec2(x, y);
     };
@@ -275,15 +282,8 @@ void ProfileScene::setManaging(bool managing) {
     manageButton_->loadTextures(
         managing ? "profile_done_button.png" : "profile_manage_button.png",
         managing ? "profile_done_button_down.png" : "profile_manage_button_down.png", "");
-    for (const Card& card : cardList_) {
-        if (card.deleteMark) {
-            card.deleteMark->setVisible(managing);
-        }
-    }
-    if (addCard_) {
-        addCard_->setVisible(!managing);
-    }
-    manageButton_->setVisible(cardList_.size() > 1 || managing);
+    const std::vector<SProfile> family = shown_;
+    showProfiles(family);
 }
 
 void ProfileScene::ManageEvent(engine::Widget* /*sender*/, engine::TouchEventType type) {

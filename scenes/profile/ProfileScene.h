@@ -79,6 +79,8 @@ class ProfileScene : public engine::LayerColor, public MessageBox {
     engine::Button* manageButton_ = nullptr;
     engine::Button* addCard_ = nullptr;
     std::vector<Card> cardList_;
+    // The children the cards show.
+    std::vector<SProfile> shown_;
     std::vector<engine::Button*> avatarButtons_;
     engine::Node* avatarRing_ = nullptr;
     int chosenAvatar_ = 0;

@@ -117,11 +117,15 @@ def draw(g):
             body, _ = candy_rect(d, 4, 4, size - 8, size - 8, "cream", pressed=pressed, r=size * 0.3)
             d.add(body)
             pic("newtest_cell" + ("_down" if pressed else ""), d, phone)
-    d = Doc(1800, 1250)
-    d.add(window(d, 10, 110, 1780, 1130))
-    rb, _ = ribbon(d, 130, 20, 560, 150, "orange", "考试结果")
-    d.add(rb)
-    pic("newtest_results_bg", d)
+    # The result panel holds a grid of ten question numbers across, each a finger wide: on the
+    # phone it is drawn at the phone's scale but wider for the screen, so the grid stays on it.
+    for phone, w in [(False, 1800), (True, 1760)]:
+        k = 1080 / 1536 if phone else 1.0
+        d = Doc(w, 1250 * k)
+        d.add(window(d, 10, 110 * k, w - 20, 1130 * k))
+        rb, _ = ribbon(d, 130 * k, 20 * k, 560 * k, 150 * k, "orange", "考试结果")
+        d.add(rb)
+        pic("newtest_results_bg", d, phone)
     # The score digits are the test's countdown digits ("0" ... "9"), shown smaller.
     d = Doc(100, 120)
     d.add(text(50, 92, "分", 84, "#FF9A1F", OUTLINE, 6))

@@ -2,7 +2,7 @@
 disc), the add card, the chooser's title and buttons, the add-a-child window and the switch
 button of the home's settings panel."""
 from mascot import owl
-from svgkit import CANDY, OUTLINE, Doc, candy_circle, circle, rrect, ribbon, window
+from svgkit import CANDY, OUTLINE, Doc, candy_circle, circle, fit_size, rrect, ribbon, text, window
 
 # (disc colour, body light/dark, wing, cap, cap dark); the first is Velo himself.
 AVATARS = [
@@ -69,15 +69,24 @@ def draw(pic, icon, button, round_button):
     d.add(window(d, 10, 60, 1480, 990, header="添加小朋友", header_colour="green"))
     pic("profile_add_window", d)
 
-    # The settings panel's fixed buttons fill its band: the switch of children hangs under it
-    # on a tail of the same cream (the program places it in the panel's units on both classes).
-    for phone in (False, True):
-        d = Doc(110, 150)
-        d.add(rrect(8, 6, 94, 136, 47, d.linear([(0, "#FFE9B8"), (1, "#FFF3D0")]), OUTLINE, 5))
-        d.add(rrect(18, 16, 74, 116, 37, "none", "#F0C98A", 3, extra='stroke-dasharray="9 7"'))
+    # The switch button of the home's settings panel, like the others there: its name under
+    # its icon, as large as a finger on the phone, at the phone's own scale. The panel's fixed
+    # buttons fill its band, so the switch hangs under it on a tail of the same cream, as wide
+    # as the panel's pill and reaching up behind it (the program places both in the panel's
+    # units on both classes).
+    for phone, side, pill in [(False, 108, 114), (True, 136, 144)]:
+        rad = side * 0.33
+        cx, ccy = side / 2, rad + 4
+        d = Doc(side, side)
+        body, cy = candy_circle(d, cx, ccy, rad, "pink")
+        d.add(body, icon("user", cx, cy, rad * 1.2))
+        label = "换小朋友"
+        d.add(text(cx, side - 6, label, fit_size(label, side * 0.96, side * 0.22), OUTLINE))
+        pic("profile_button", d, phone)
+        w, h = pill + 4, side + 44
+        d = Doc(w, h)
+        d.add(rrect(2, 2, pill, h - 4, pill / 2, d.linear([(0, "#FFE9B8"), (1, "#FFF3D0")]), OUTLINE,
+                    5))
+        d.add(rrect(12, 12, pill - 20, h - 24, (pill - 20) / 2, "none", "#F0C98A", 3,
+                    extra='stroke-dasharray="9 7"'))
         pic("profile_panel_tail", d, phone)
-    # The switch button of the home's settings panel, like the others there.
-    d = Doc(96, 96)
-    body, cy = candy_circle(d, 48, 48, 44, "pink")
-    d.add(body, icon("user", 48, cy, 54))
-    pic("profile_button", d)

@@ -107,6 +107,22 @@ TEST(BalloonGameTest, AGameStartsWithReadyGoAndFiveBalloonsCarryingTheAskedWord)
     }
 }
 
+// A long text goes on two lines; the break falls between words where the first twelve bytes
+// hold a space, and only a single long word is cut, never inside a character.
+TEST(BalloonGameTest, LongTextsBreakBetweenWords) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"Good afternoon", "Good\nafternoon"}, {"Nice to meet you", "Nice to meet\nyou"},
+        {"How are you", "How are you"},        {"extraordinarily", "extraordinar\nily"},
+        {"你好你好你好", "你好你好\n你好"},    {" afternoonish", " afternoonis\nh"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CBallonLayer::ResetBallonText(c.text), c.shown) << c.text;
+    }
+}
+
 TEST(BalloonGameTest, ARightPopScoresByHeightOnTheNextFrame) {
     SceneStage stage;
     GameScene* game = startBalloons(stage, 8);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "data/LearningRecord.h"
 #include "data/ProfileStore.h"
@@ -53,6 +54,34 @@ TEST(ProfileSceneTest, TappingAChildStartsAsThatChild) {
               GetProfileStore().folderOf(family.second));
     EXPECT_EQ(engine::Settings::instance().getString("NewWord3-6", ""), "");
     EXPECT_EQ(GetSQLData()->deviceClass, stage.device().displayClass);
+}
+
+// Five children and the add card: four cards a row, and the two of the second row stand at the
+// first row's spacing, centred under it, on both device classes.
+TEST(ProfileSceneTest, TheSecondRowKeepsTheGridAndIsCentred) {
+    for (const auto& [width, height] : {std::pair{2048, 1536}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(width);
+        SceneStage stage(width, height);
+        Family family;
+        for (const char* name : {"乐乐", "朵朵", "天天"}) {
+            GetProfileStore().add(name, 1);
+        }
+        stage.run(ProfileScene::createScene());
+        const auto profiles = GetProfileStore().profiles();
+        ASSERT_EQ(profiles.size(), 5u);
+        auto x = [&](std::size_t i) {
+            const std::string name = i < profiles.size()
+                                         ? "profile_card_" + std::to_string(profiles[i].id)
+                                         : std::string("profile_add_card");
+            engine::Node* card = stage.find(name);
+            EXPECT_NE(card, nullptr) << name;
+            return card ? card->getWorldBoundingBox().midX() : 0.0f;
+        };
+        const float pitch = x(1) - x(0);
+        EXPECT_NEAR(x(5) - x(4), pitch, 0.5f);
+        EXPECT_NEAR((x(4) + x(5)) / 2, (x(0) + x(3)) / 2, 0.5f);
+        EXPECT_NEAR((x(0) + x(3)) / 2, stage.device().designWidth / 2.0f, 0.5f);
+    }
 }
 
 TEST(ProfileSceneTest, TheHomesSettingsPanelOpensTheChooser) {
