@@ -151,12 +151,7 @@ std::shared_ptr<engine::Scene> NewTestPaperScene::createScene(const std::string&
 }
 
 NewTestPaperScene* NewTestPaperScene::fromScene(engine::Scene& scene) {
-    for (const auto& child : scene.getChildren()) {
-        if (auto* layer = dynamic_cast<NewTestPaperScene*>(child.get())) {
-            return layer;
-        }
-    }
-    return nullptr;
+    return layerHeld<NewTestPaperScene>(scene);
 }
 
 engine::Size NewTestPaperScene::instructionBox() const {

@@ -69,12 +69,7 @@ std::shared_ptr<DadsGameScene> DadsGameScene::create() {
 }
 
 DadsGameScene* DadsGameScene::fromScene(engine::Scene& scene) {
-    for (const auto& child : scene.getChildren()) {
-        if (auto* game = dynamic_cast<DadsGameScene*>(child.get())) {
-            return game;
-        }
-    }
-    return nullptr;
+    return layerHeld<DadsGameScene>(scene);
 }
 
 bool DadsGameScene::init() {

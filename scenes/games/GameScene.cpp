@@ -71,12 +71,7 @@ std::shared_ptr<GameScene> GameScene::create() {
 }
 
 GameScene* GameScene::fromScene(engine::Scene& scene) {
-    for (const auto& child : scene.getChildren()) {
-        if (auto* game = dynamic_cast<GameScene*>(child.get())) {
-            return game;
-        }
-    }
-    return nullptr;
+    return layerHeld<GameScene>(scene);
 }
 
 bool GameScene::init() {

@@ -5,17 +5,13 @@
 #include "data/ProfileStore.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneRegistry.h"
+#include "scenes/SceneHolding.h"
 #include "scenes/profile/ProfileScene.h"
 
 namespace {
 
 ProfileScene* chooser(engine::Scene& scene) {
-    for (const auto& child : scene.getChildren()) {
-        if (auto* layer = dynamic_cast<ProfileScene*>(child.get())) {
-            return layer;
-        }
-    }
-    return nullptr;
+    return layerHeld<ProfileScene>(scene);
 }
 
 // A family of three as the chooser shows it, without adding children to the device the tour
