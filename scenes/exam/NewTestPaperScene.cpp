@@ -1087,6 +1087,9 @@ void NewTestPaperScene::addChoiceOptions(engine::Layout& page, SSelectTilteOptio
                 x = 1.0f;
             } else if (pictures == 2 && !reading && k < 2) {
                 x = k == 0 ? 0.766f : 1.232f;
+            } else if (pictures == 3 && !reading && k < 3) {
+                // Three pictures are centred too, at the row's spacing, not left in four places.
+                x = 1.0f + static_cast<float>(k - 1) * (0.766f - 0.3f);
             }
             const engine::Vec2 pos = at(x, rowY);
             auto frame = engine::ImageView::create(kFrame);

@@ -263,10 +263,12 @@ TEST_F(PaperTest, ChoiceBodiesAndOptionsTakeTheirPlaces) {
     NewTestPaperScene* paper = open(
         {"{\"type\":1,\"title\":\"a\\nshort\",\"1\":\"x\",\"2\":\"y\",\"option\":1}",
          "{\"type\":1,\"title\":\"a\\nshort # one\",\"1\":\"x\",\"2\":\"y\",\"option\":1}",
-         "{\"type\":2,\"title\":\"look\",\"1\":\"p/cat.png\",\"2\":\"p/dog.png\",\"option\":1}"});
+         "{\"type\":2,\"title\":\"look\",\"1\":\"p/cat.png\",\"2\":\"p/dog.png\",\"option\":1}",
+         "{\"type\":3,\"title\":\"look\",\"1\":\"p/cat.png\",\"2\":\"p/dog.png\","
+         "\"3\":\"p/pig.png\",\"option\":1}"});
     ASSERT_NE(paper, nullptr);
     const auto& records = paper->getSelectRecords();
-    ASSERT_EQ(records.size(), 3u);
+    ASSERT_EQ(records.size(), 4u);
     const engine::Vec2 c = {1024, 768};
     // Two text items side by side in the upper row.
     EXPECT_EQ(records[0].buttons[0]->getPosition(), engine::Vec2(c.x * 0.5f, c.y * 0.5f));
@@ -282,7 +284,11 @@ TEST_F(PaperTest, ChoiceBodiesAndOptionsTakeTheirPlaces) {
     EXPECT_FLOAT_EQ(records[2].buttons[1]->getPositionX(), c.x * 1.232f);
     EXPECT_NE(records[2].backgrounds[0], nullptr);
     EXPECT_EQ(records[2].buttons[0]->getNormalFile(), "450.png");
-    EXPECT_EQ(paper->getRetryRecords().size(), 2u);
+    EXPECT_EQ(paper->getRetryRecords().size(), 5u);
+    // Three pictures stand centred at the row's spacing.
+    EXPECT_FLOAT_EQ(records[3].buttons[0]->getPositionX(), c.x * 0.534f);
+    EXPECT_FLOAT_EQ(records[3].buttons[1]->getPositionX(), c.x * 1.0f);
+    EXPECT_FLOAT_EQ(records[3].buttons[2]->getPositionX(), c.x * 1.466f);
     // A placeholder can still be chosen.
     paper->chooseForTest(2, 1);
     EXPECT_EQ(records[2].backgrounds[0]->getTextureFile(), "newtest_image_background_s.png");
