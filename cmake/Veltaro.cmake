@@ -101,4 +101,9 @@ function(veltaro_test name)
   endif()
   # A hung program fails after 15 minutes instead of holding the whole run.
   set_tests_properties(${entries} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 900)
+  # A first run has no timings of its own yet: the long programs that tests/CMakeLists.txt
+  # names start first instead of being left for the end of the run.
+  if(DEFINED VELTARO_TEST_SECONDS_${name})
+    set_tests_properties(${entries} PROPERTIES COST ${VELTARO_TEST_SECONDS_${name}})
+  endif()
 endfunction()
