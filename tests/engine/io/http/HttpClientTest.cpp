@@ -98,10 +98,6 @@ class HttpClientTest : public ::testing::Test {
         server.handle("/together", [self](const httplib::Request&, httplib::Response& res) {
             res.set_content(self->arriveTogether(5) ? "together" : "alone", "text/plain");
         });
-        server.handle("/slow", [](const httplib::Request&, httplib::Response& res) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            res.set_content("slow", "text/plain");
-        });
         server.handle("/bytes", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(std::string(std::stoul(req.get_param_value("n")), 'x'),
                             "application/octet-stream");
@@ -268,9 +264,14 @@ TEST_F(HttpClientTest, CertificatesAreVerified) {
 TEST_F(HttpClientTest, TransfersRunSideBySideAndAnswersComeInOrderOfArrival) {
     std::vector<std::string> order;
     auto note = [&order](HttpRequest& request, HttpResponse&) { order.push_back(request.tag()); };
-    auto slow = HttpRequest::create(HttpRequest::Type::Get, http_.url("/slow"), note);
+    // The first one is held at the server until the second one's answer has been handed on.
+    auto slow = HttpRequest::create(HttpRequest::Type::Get, http_.url("/gate"), note);
     slow->setTag("slow");
-    auto fast = HttpRequest::create(HttpRequest::Type::Get, http_.url("/hello"), note);
+    auto fast = HttpRequest::create(HttpRequest::Type::Get, http_.url("/hello"),
+                                    [&](HttpRequest& request, HttpResponse& response) {
+                                        note(request, response);
+                                        http_.openGate();
+                                    });
     fast->setTag("fast");
     ASSERT_TRUE(client_.send(slow));
     ASSERT_TRUE(client_.send(fast));
