@@ -70,12 +70,13 @@ std::shared_ptr<engine::Scene> NewWordScene::createScene() {
 }
 
 const ScreenTable& NewWordScene::screenTable() {
-    static const ScreenTable table(
-        "NewWordScene", {{"NewWordScene.json",
-                          1,
-                          {"return_home_button", "all_clear_button", "study_button",
-                           "review_button", requiredAs<engine::ListView>("NewWord_ListView"),
-                           requiredAs<engine::Text>("newword_empty_hint")}}});
+    static const ScreenTable table("NewWordScene",
+                                   {{"NewWordScene.json",
+                                     1,
+                                     {"return_home_button", "all_clear_button", "study_button",
+                                      requiredAs<engine::Button>("review_button"),
+                                      requiredAs<engine::ListView>("NewWord_ListView"),
+                                      requiredAs<engine::Text>("newword_empty_hint")}}});
     return table;
 }
 
@@ -109,7 +110,7 @@ bool NewWordScene::init() {
         ->addTouchEventListener([this](engine::Widget* sender, engine::TouchEventType type) {
             StudyButtonEvent(sender, type);
         });
-    reviewButton_ = screens_.get(0, "review_button");
+    reviewButton_ = screens_.get<engine::Button>(0, "review_button");
     reviewButton_->addTouchEventListener(
         [this](engine::Widget* sender, engine::TouchEventType type) {
             ReviewButtonEvent(sender, type);
@@ -197,7 +198,11 @@ void NewWordScene::showEmptyHint() {
     }
     // Every change of the list can change what is due.
     if (reviewButton_) {
-        DueBadge::show(*reviewButton_, data_->review.DueCount(), DueBadge::kInReviewButton, 0.8f);
+        const int due = data_->review.DueCount();
+        // The caption makes room for the badge only while there is one.
+        const std::string picture = due > 0 ? "review_button" : "review_button_alone";
+        reviewButton_->loadTextures(picture + ".png", picture + "_down.png", "");
+        DueBadge::show(*reviewButton_, due, DueBadge::kInReviewButton, 0.8f);
     }
 }
 

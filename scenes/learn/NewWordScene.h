@@ -13,6 +13,7 @@
 class SQLData;
 
 namespace engine {
+class Button;
 class ListView;
 class Scene;
 }  // namespace engine
@@ -50,7 +51,7 @@ class NewWordScene : public engine::LayerColor, public MessageBox {
     // --- for tests and the scene tour -----------------------------------------------------
     const std::vector<SNewWordListView>& getRows() const { return rows_; }
     engine::ListView* getListView() const { return listView_; }
-    engine::Widget* getReviewButton() const { return reviewButton_; }
+    engine::Button* getReviewButton() const { return reviewButton_; }
 
   protected:
     void CreateKeyReturnt();
@@ -63,6 +64,6 @@ class NewWordScene : public engine::LayerColor, public MessageBox {
     Screens screens_;
     SQLData* data_ = nullptr;
     engine::ListView* listView_ = nullptr;
-    engine::Widget* reviewButton_ = nullptr;
+    engine::Button* reviewButton_ = nullptr;
     std::vector<SNewWordListView> rows_;
 };

@@ -927,8 +927,10 @@ def unit_pictures():
     pic("newword_header", d)
     button("all_clear_button", 380, 120, "red", "全部清空", icon_kind="trash")
     button("study_button", 380, 120, "green", "开始学习", icon_kind="books")
-    # Its right part is left free for the count of words due.
+    # Its right part is left free for the count of words due; with nothing due the book shows
+    # the caption in the middle.
     button("review_button", 380, 120, "orange", "复习", icon_kind="redo", shift=-72)
+    button("review_button_alone", 380, 120, "orange", "复习", icon_kind="redo")
     # The count of words due today, written over it in code: on the book's tile at home and on
     # the review button. Dark red, so the white figures keep their contrast.
     d = Doc(150, 96)
@@ -955,7 +957,7 @@ FINGER_SIZED += [name + down for down in ("", "_down") for name in [
     "home_button", "box_ok", "box_cancel", "btn_restart", "btn_continue", "result_review_button",
     "result_relearn_button", "result_next_button", "result_test_button", "result_hearing_button",
     "result_dqq_button", "result_dds_button", "result_close_button", "all_clear_button",
-    "study_button", "review_button", "res_test_button", "test_error_button",
+    "study_button", "review_button", "review_button_alone", "res_test_button", "test_error_button",
     "test_new_unit_button"]]
 FINGER_SIZED += ["hearing_select_button", "hearing_select_true_button", "hearing_select_false_button"]
 # The windows that hold finger-sized buttons, larger on the phone than the phone factor so

@@ -9,6 +9,7 @@
 #include "data/ReviewClock.h"
 #include "data/SQLData.h"
 #include "engine/core/Director.h"
+#include "engine/ui/Button.h"
 #include "scenes/home/LoginScene.h"
 #include "scenes/learn/DueBadge.h"
 #include "scenes/learn/NewWordScene.h"
@@ -66,12 +67,22 @@ TEST_F(NewWordReviewRun, TheHomeTileAndTheReviewButtonShowWhatIsDueToday) {
     SceneStage stage;
     stage.run(LoginScene::createScene());
     EXPECT_EQ(badgeOn(stage, "notebook_button"), "") << "nothing due: no badge";
+    stage.run(NewWordScene::createScene());
+    EXPECT_EQ(badgeOn(stage, "review_button"), "");
+    ASSERT_NE(runningLayer<NewWordScene>(stage), nullptr);
+    EXPECT_EQ(runningLayer<NewWordScene>(stage)->getReviewButton()->getNormalFile(),
+              "review_button_alone.png")
+        << "no badge: the caption in the middle";
 
     ASSERT_EQ(wrongWords(3).size(), 3u);
     stage.run(LoginScene::createScene());
     EXPECT_EQ(badgeOn(stage, "notebook_button"), "3");
     stage.run(NewWordScene::createScene());
     EXPECT_EQ(badgeOn(stage, "review_button"), "3");
+    ASSERT_NE(runningLayer<NewWordScene>(stage), nullptr);
+    EXPECT_EQ(runningLayer<NewWordScene>(stage)->getReviewButton()->getNormalFile(),
+              "review_button.png")
+        << "the caption makes room for the badge";
 
     // Deleting a word counts it out at once.
     ASSERT_TRUE(stage.tap("newword_delete_button_0"));
