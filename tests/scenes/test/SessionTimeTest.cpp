@@ -86,7 +86,9 @@ TEST_F(SessionTimeTest, TheDailyLimitEndsTheSessionAtTheNextBreakNotMidAnswer) {
     EXPECT_EQ(engine::Director::instance().getSceneCount(), 1u);
     stage.advance(3.0);
     EXPECT_LT(test->getRemainingTime(), remaining) << "its clock runs again";
-    EXPECT_GE(test->getRemainingTime(), remaining - 3);
+    // The notice goes at the session's next tick, somewhere in the 1.1 s above, so the
+    // test's clock may have run for up to 4.1 s.
+    EXPECT_GE(test->getRemainingTime(), remaining - 4);
 }
 
 TEST_F(SessionTimeTest, AChangeOfSceneIsABreakAndNoLimitMeansNoEnd) {
