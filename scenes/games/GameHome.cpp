@@ -64,20 +64,12 @@ std::shared_ptr<GameHome> GameHome::create() {
 }
 
 bool GameHome::init() {
-    if (!MapScreen::fill(*this)) {
-        return false;
-    }
     data_ = GetSQLData();
-
-    CreateLoading(this);
-    LoadMessageBox(this, [this](engine::Widget* sender, engine::TouchEventType type) {
-        offMessageBoxButtonEvent(sender, type);
-    });
-    if (!LoginLayer::init()) {
-        return false;
-    }
-
-    if (!messageBoxesComplete() || !screens_.load(screenTable(), *this)) {
+    const bool opened =
+        MapScreen::open(*this, [this](engine::Widget* sender, engine::TouchEventType type) {
+            offMessageBoxButtonEvent(sender, type);
+        });
+    if (!opened || !screens_.load(screenTable(), *this)) {
         return false;
     }
     screens_.get<engine::Button>(0, "return_home_button")

@@ -8,6 +8,7 @@
 #include "engine/gfx/LayerColor.h"
 #include "engine/io/AudioPlayer.h"
 #include "engine/ui/ImageView.h"
+#include "scenes/account/LoginLayer.h"
 
 namespace {
 
@@ -23,6 +24,15 @@ constexpr char kMusic[] = "Background.mp3";
 bool MapScreen::fill(engine::LayerColor& layer) {
     const engine::Size visible = engine::Director::instance().getVisibleSize();
     return layer.init(kBackground, visible.width, visible.height);
+}
+
+bool MapScreen::open(LoginLayer& layer, MessageBox::TouchHandler onClose) {
+    if (!fill(layer)) {
+        return false;
+    }
+    layer.CreateLoading(&layer);
+    layer.LoadMessageBox(&layer, std::move(onClose));
+    return layer.LoginLayer::init() && layer.messageBoxesComplete();
 }
 
 engine::ImageView* MapScreen::addVeil(engine::Node& layer, bool takesTouches) {
