@@ -55,8 +55,8 @@ void emptyNote(ChartDrawing& d, const char* text) {
 }
 
 // Horizontal grid lines with their values, from 0 to four steps.
-int valueAxis(ChartDrawing& d, const Plot& p, int max) {
-    const int step = ProgressCharts::NiceStep(max);
+// Four steps of the axis; returns the value at its top.
+int valueAxis(ChartDrawing& d, const Plot& p, int step) {
     const float font = std::min(30.0f, d.size.height * 0.034f);
     for (int k = 0; k <= 4; ++k) {
         const float y = p.bottom + (p.top - p.bottom) * static_cast<float>(k) / 4;
@@ -101,7 +101,7 @@ ChartDrawing dayBars(const ProgressSummary& summary, engine::Size size, const st
     for (const auto& day : summary.days) {
         max = std::max(max, value(day));
     }
-    const int top = valueAxis(d, p, max);
+    const int top = valueAxis(d, p, ProgressCharts::NiceStep(max));
     dayLabels(d, p, summary.days);
     if (max == 0) {
         emptyNote(d, kNoDays);
@@ -163,7 +163,8 @@ ChartDrawing ProgressCharts::Scores(const ProgressSummary& summary, engine::Size
     d.size = size;
     title(d, "测试和试卷的成绩", "");
     Plot p = plotOf(size);
-    valueAxis(d, p, 100);
+    // Scores are out of 100, the top of the axis; the points are placed on that scale.
+    valueAxis(d, p, 25);
     // The legend where the note of the other charts stands.
     const float legendY = size.height * 0.92f;
     const float font = std::min(32.0f, size.height * 0.036f);

@@ -56,6 +56,10 @@ TEST(ProgressCharts, ScoresStarsAndWrongWords) {
     EXPECT_TRUE(says(ProgressCharts::Scores(s, kSize), "还没有单词测试或试卷的成绩"));
     s.scores = {{"2025-05-01", 60, false}, {"2025-05-02", 90, true}, {"2025-05-03", 100, false}};
     const ChartDrawing scores = ProgressCharts::Scores(s, kSize);
+    // The axis ends at full marks, where a score of 100 is drawn.
+    EXPECT_TRUE(says(scores, "100"));
+    EXPECT_TRUE(says(scores, "75"));
+    EXPECT_FALSE(says(scores, "200"));
     // The two word tests are joined; the paper stands alone.
     std::size_t joins = 0;
     for (const auto& line : scores.lines) {
