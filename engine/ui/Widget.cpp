@@ -113,7 +113,8 @@ bool Widget::hitTest(Vec2 worldPoint) const {
 }
 
 Rect Widget::getTouchRect() const {
-    Rect box = getWorldBoundingBox();
+    const bool whole = touchArea_.size.width <= 0 || touchArea_.size.height <= 0;
+    Rect box = whole ? getWorldBoundingBox() : nodeToWorldTransform().applyToRect(touchArea_);
     const float growX = std::max(0.0f, minimumTouchSize_.width - box.size.width);
     const float growY = std::max(0.0f, minimumTouchSize_.height - box.size.height);
     return Rect(box.minX() - growX * 0.5f, box.minY() - growY * 0.5f, box.size.width + growX,

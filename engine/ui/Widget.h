@@ -64,7 +64,13 @@ class Widget : public Node {
     // size (design units) around its middle; 0 × 0 (the default): only where it is drawn.
     void setMinimumTouchSize(Size size) { minimumTouchSize_ = size; }
     Size getMinimumTouchSize() const { return minimumTouchSize_; }
-    // Where a touch hits it: the world bounding box, grown to the minimum touch size.
+    // The part of its own box (its content units, origin bottom-left) that takes touches,
+    // for a picture with clear margins that would otherwise reach over a neighbour;
+    // an empty rectangle (the default): the whole box.
+    void setTouchArea(Rect area) { touchArea_ = area; }
+    Rect getTouchArea() const { return touchArea_; }
+    // Where a touch hits it: the touch area in the world (the bounding box unless one is
+    // set), grown to the minimum touch size.
     Rect getTouchRect() const;
     // Enabled and visible, itself and through every ancestor.
     bool isTouchable() const;
@@ -167,6 +173,7 @@ class Widget : public Node {
     bool highlighted_ = false;
 
     Size minimumTouchSize_;
+    Rect touchArea_;
 
     bool tracking_ = false;
     bool stolen_ = false;

@@ -54,6 +54,12 @@ constexpr float kPhoneStarBelowTop = 69.5f;
 constexpr float kMiddleStarScale = 0.9f;
 constexpr float kSideStarScale = 0.75f;
 
+// Where the card is drawn in its picture (its own pixels, from the bottom-left): the clear
+// margins around it would reach over the card of the next row on the phone, so a tap in
+// the gap between the rows opened the card below.
+constexpr engine::Rect kPadCardArea{6, 16, 413, 448};
+constexpr engine::Rect kPhoneCardArea{17, 14, 363, 359};
+
 constexpr int kUnitButtonZOrder = 1;
 constexpr int kUnitLabelZOrder = 2;
 
@@ -227,6 +233,7 @@ void UnitMap::addUnit(engine::Layout& page, int i) {
             (this->*handler)(sender, type);
         });
     const bool pad = data_->deviceClass == E_Display_Pad;
+    button->setTouchArea(pad ? kPadCardArea : kPhoneCardArea);
     addStars(*button, i, pad);
     page.addChild(button, kUnitButtonZOrder);
 

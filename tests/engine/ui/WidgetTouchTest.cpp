@@ -108,6 +108,34 @@ TEST_F(WidgetTouchTest, FrontWidgetIsAskedFirstAndSwallows) {
     EXPECT_EQ(log.lines, (std::vector<std::string>{"back:0", "front:0", "back:2", "front:2"}));
 }
 
+// Two pictures whose clear margins overlap: with its touch area set, the front one no
+// longer takes touches meant for the one behind, and the area scales with the widget.
+TEST_F(WidgetTouchTest, TouchAreaLeavesClearMarginsToTheNeighbour) {
+    auto back = addButton("back", {500, 500}, 1);
+    auto front = addButton("front", {500, 580}, 2);
+    tap({500, 540});
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.front(), "front:0");
+
+    log.lines.clear();
+    front->setTouchArea(engine::Rect(0, 30, 200, 70));
+    tap({500, 540});
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"back:0", "back:2"}));
+    log.lines.clear();
+    tap({500, 565});
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.front(), "front:0");
+
+    // At half the size (555 to 605) the clear strip is 15 units high.
+    log.lines.clear();
+    front->setScale(0.5f);
+    tap({500, 565});
+    EXPECT_TRUE(log.lines.empty());
+    tap({500, 575});
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.front(), "front:0");
+}
+
 TEST_F(WidgetTouchTest, TouchEnabledPanelBlocksWhatIsBelowIt) {
     addButton("b", {500, 500}, 0);
     auto cover = Layout::create();

@@ -226,6 +226,31 @@ TEST_P(CheckPointDeviceTest, LabelSizeAndPlaceFollowTheDeviceClass) {
                     c.countFy * visible.height * 0.5f);
 }
 
+// The cards' pictures have clear margins that reach into the next row on the phone: only
+// the drawn card takes a touch, so a tap in the gap opens nothing and a tap on the upper
+// card's lower edge opens that card.
+TEST_P(CheckPointDeviceTest, OnlyTheDrawnCardTakesATouch) {
+    const DeviceCase c = GetParam();
+    SceneStage stage(c.width, c.height);
+    openMap(stage);
+    auto* upper = stage.findAs<engine::Button>("unit_button_1");
+    auto* lower = stage.findAs<engine::Button>("unit_button_5");
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(lower, nullptr);
+    const engine::Rect up = upper->getTouchRect();
+    const engine::Rect down = lower->getTouchRect();
+    ASSERT_GT(up.minY(), down.maxY());
+    EXPECT_LT(up.minY(), upper->getWorldBoundingBox().minY() + 40) << "the card is not cut";
+
+    const int before = clicks();
+    stage.tapAt({up.midX(), (up.minY() + down.maxY()) / 2});
+    EXPECT_EQ(clicks(), before) << "the gap opens nothing";
+    GetSQLData()->currentUnitIndex = 3;
+    stage.tapAt({up.midX(), up.minY() + 3});
+    EXPECT_EQ(clicks(), before + 1);
+    EXPECT_EQ(GetSQLData()->currentUnitIndex, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, CheckPointDeviceTest,
                          ::testing::Values(DeviceCase{2048, 1536, 58, 1.087f},
                                            DeviceCase{1920, 1080, 48, 1.025f}));
