@@ -1,10 +1,15 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 
+#include <pixman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <numbers>
 
 #include "engine/backend/sdl/SdlTexture.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -113,12 +118,130 @@ bool sameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
            a.color.a == b.color.a;
 }
 
+// --- drawing in software with pixman ---------------------------------------------------
+
+// The pixman format of a target surface's pixels; 0 for one pixman is not given here.
+pixman_format_code_t pixmanFormat(Uint32 format) {
+    switch (format) {
+        case SDL_PIXELFORMAT_ARGB8888:
+            return PIXMAN_a8r8g8b8;
+        case SDL_PIXELFORMAT_XRGB8888:
+            return PIXMAN_x8r8g8b8;
+        case SDL_PIXELFORMAT_ABGR8888:
+            return PIXMAN_a8b8g8r8;
+        case SDL_PIXELFORMAT_XBGR8888:
+            return PIXMAN_x8b8g8r8;
+        case SDL_PIXELFORMAT_RGB565:
+            return PIXMAN_r5g6b5;
+        default:
+            return static_cast<pixman_format_code_t>(0);
+    }
+}
+
+// A colour with its alpha multiplied in, in pixman's 16 bits a channel.
+pixman_color_t premultiplied(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    auto times = [a](std::uint8_t c) {
+        return static_cast<std::uint16_t>((c * a + 127) / 255 * 257);
+    };
+    return {times(r), times(g), times(b), static_cast<std::uint16_t>(a * 257)};
+}
+
+struct PixmanImageUnref {
+    void operator()(pixman_image_t* image) const {
+        if (image) {
+            pixman_image_unref(image);
+        }
+    }
+};
+using PixmanImagePtr = std::unique_ptr<pixman_image_t, PixmanImageUnref>;
+
+PixmanImagePtr solid(const pixman_color_t& color, bool componentAlpha) {
+    PixmanImagePtr image(pixman_image_create_solid_fill(&color));
+    if (image && componentAlpha) {
+        pixman_image_set_component_alpha(image.get(), 1);
+    }
+    return image;
+}
+
+// The `rect` of a picture as a picture of its own sharing its pixels, so that filtering
+// and transformed drawing never reach its neighbours; null when it lies outside.
+PixmanImagePtr part(pixman_image_t* picture, SDL_Rect rect) {
+    const int w = pixman_image_get_width(picture);
+    const int h = pixman_image_get_height(picture);
+    rect = intersect(rect, {0, 0, w, h});
+    if (isEmpty(rect)) {
+        return nullptr;
+    }
+    if (rect.x == 0 && rect.y == 0 && rect.w == w && rect.h == h) {
+        return PixmanImagePtr(pixman_image_ref(picture));
+    }
+    const int stride = pixman_image_get_stride(picture);
+    auto* bits = reinterpret_cast<std::uint8_t*>(pixman_image_get_data(picture)) +
+                 static_cast<std::ptrdiff_t>(rect.y) * stride + rect.x * 4;
+    return PixmanImagePtr(pixman_image_create_bits(pixman_image_get_format(picture), rect.w, rect.h,
+                                                   reinterpret_cast<uint32_t*>(bits), stride));
+}
+
+struct Point2 {
+    double x, y;
+};
+
+// The map from window pixels back to a picture's pixels, given where three of the picture's
+// points land: `t[i]` (picture) drawn at `p[i]` (window). False when the points lie on a line.
+bool windowToPicture(const Point2 t[3], const Point2 p[3], pixman_transform_t& out) {
+    // The window's edge vectors in the picture's terms, inverted.
+    const double a = p[1].x - p[0].x, b = p[2].x - p[0].x;
+    const double c = p[1].y - p[0].y, d = p[2].y - p[0].y;
+    const double det = a * d - b * c;
+    if (std::abs(det) < 1e-9) {
+        return false;
+    }
+    const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    const double e = t[1].x - t[0].x, f = t[2].x - t[0].x;
+    const double g = t[1].y - t[0].y, h = t[2].y - t[0].y;
+    pixman_f_transform_t m;
+    m.m[0][0] = e * ia + f * ic;
+    m.m[0][1] = e * ib + f * id;
+    m.m[1][0] = g * ia + h * ic;
+    m.m[1][1] = g * ib + h * id;
+    m.m[0][2] = t[0].x - m.m[0][0] * p[0].x - m.m[0][1] * p[0].y;
+    m.m[1][2] = t[0].y - m.m[1][0] * p[0].x - m.m[1][1] * p[0].y;
+    m.m[2][0] = 0;
+    m.m[2][1] = 0;
+    m.m[2][2] = 1;
+    return pixman_transform_from_pixman_f_transform(&out, &m) != 0;
+}
+
+// Draws `picture` into `box` of the canvas, its (x, y) on the box's corner, tinted as SDL
+// tints (colour and alpha multiplied in before blending), replacing what is there or
+// blended over it.
+void paint(pixman_image_t* canvas, pixman_image_t* picture, const SDL_Rect& box, int x, int y,
+           Color4B tint, bool replace) {
+    auto draw = [&](pixman_op_t op, pixman_image_t* mask) {
+        pixman_image_composite32(op, picture, mask, canvas, x, y, 0, 0, box.x, box.y, box.w, box.h);
+    };
+    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
+    if (white) {
+        PixmanImagePtr mask =
+            tint.a < 255 ? solid(premultiplied(255, 255, 255, tint.a), false) : nullptr;
+        draw(replace ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, mask.get());
+    } else if (replace) {
+        draw(PIXMAN_OP_SRC, solid(premultiplied(tint.r, tint.g, tint.b, 255), true).get());
+    } else {
+        // Over, with the colour in the picture's part only: the canvas is first darkened by
+        // the picture's (faded) alpha, then the tinted picture added.
+        draw(PIXMAN_OP_OUT_REVERSE, solid(premultiplied(255, 255, 255, tint.a), false).get());
+        draw(PIXMAN_OP_ADD, solid(premultiplied(tint.r, tint.g, tint.b, tint.a), true).get());
+    }
+}
+
 }  // namespace
 
 bool SdlRenderer::Command::operator==(const Command& o) const {
-    if (kind != o.kind || textureId != o.textureId || handle != o.handle || !sameRect(src, o.src) ||
-        !sameRect(dst, o.dst) || angle != o.angle || flip != o.flip || !sameColor(color, o.color) ||
-        blend != o.blend || !sameRect(clip, o.clip) || !sameRect(bounds, o.bounds)) {
+    if (kind != o.kind || textureId != o.textureId || handle != o.handle || picture != o.picture ||
+        !sameRect(src, o.src) || !sameRect(dst, o.dst) || angle != o.angle || flip != o.flip ||
+        !sameColor(color, o.color) || blend != o.blend || !sameRect(clip, o.clip) ||
+        !sameRect(bounds, o.bounds)) {
         return false;
     }
     if (kind == Kind::Geometry || kind == Kind::FillGeometry) {
@@ -131,12 +254,84 @@ bool SdlRenderer::Command::operator==(const Command& o) const {
     return true;
 }
 
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::function<SDL_Surface*()> target)
+    : renderer_(renderer), target_(std::move(target)) {
+    if (target_) {
+        SDL_Surface* surface = target_();
+        if (!surface || pixmanFormat(surface->format->format) == 0) {
+            target_ = nullptr;
+        }
+    }
+}
+
 SdlRenderer::~SdlRenderer() {
     // The SDL renderer may already be gone with its textures; only ours are freed, and only
     // while it lives (the backend destroys this object first).
     for (auto& [key, copy] : scaled_) {
         SDL_DestroyTexture(copy.texture);
+        if (copy.picture) {
+            pixman_image_unref(copy.picture);
+        }
     }
+    releaseCanvas();
+}
+
+void SdlRenderer::releaseCanvas() {
+    if (canvas_) {
+        pixman_image_unref(canvas_);
+        canvas_ = nullptr;
+    }
+}
+
+bool SdlRenderer::bindCanvas() {
+    if (!target_) {
+        return false;
+    }
+    SDL_Surface* surface = target_();
+    if (!surface) {
+        releaseCanvas();
+        return false;
+    }
+    // SDL's own drawing still queued (a first clear) lands before ours.
+    SDL_RenderFlush(renderer_);
+    if (canvas_ && surface->pixels == canvasPixels_ && surface->w == canvasW_ &&
+        surface->h == canvasH_ && surface->pitch == canvasPitch_ &&
+        surface->format->format == canvasFormat_) {
+        return true;
+    }
+    releaseCanvas();
+    const pixman_format_code_t format = pixmanFormat(surface->format->format);
+    if (format == 0) {
+        return false;
+    }
+    canvas_ = pixman_image_create_bits(format, surface->w, surface->h,
+                                       static_cast<uint32_t*>(surface->pixels), surface->pitch);
+    canvasPixels_ = surface->pixels;
+    canvasW_ = surface->w;
+    canvasH_ = surface->h;
+    canvasPitch_ = surface->pitch;
+    canvasFormat_ = surface->format->format;
+    return canvas_ != nullptr;
+}
+
+void SdlRenderer::setClip(const SDL_Rect* rect) {
+    if (!target_) {
+        SDL_RenderSetClipRect(renderer_, rect);
+        return;
+    }
+    if (!canvas_) {
+        return;
+    }
+    if (!rect) {
+        pixman_image_set_clip_region32(canvas_, nullptr);
+        return;
+    }
+    pixman_region32_t region;
+    pixman_region32_init_rect(&region, rect->x, rect->y,
+                              static_cast<unsigned>(std::max(rect->w, 0)),
+                              static_cast<unsigned>(std::max(rect->h, 0)));
+    pixman_image_set_clip_region32(canvas_, &region);
+    pixman_region32_fini(&region);
 }
 
 void SdlRenderer::setPartialRedraw(bool on) {
@@ -146,6 +341,9 @@ void SdlRenderer::setPartialRedraw(bool on) {
     if (!on) {
         for (auto& [key, copy] : scaled_) {
             SDL_DestroyTexture(copy.texture);
+            if (copy.picture) {
+                pixman_image_unref(copy.picture);
+            }
         }
         scaled_.clear();
     }
@@ -168,7 +366,10 @@ void SdlRenderer::begin(Size design, Size output, const Rect& viewport, Color4F 
     clips_.clear();
     commands_.clear();
     drawn_.clear();
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (target_ && !bindCanvas()) {
+        log("sdl: no surface to draw on");
+    }
+    setClip(nullptr);
     clear_ = {toByte(clearColor.r), toByte(clearColor.g), toByte(clearColor.b),
               toByte(clearColor.a)};
     bars_ = bars;
@@ -182,6 +383,27 @@ void SdlRenderer::begin(Size design, Size output, const Rect& viewport, Color4F 
 
 void SdlRenderer::clearArea(const SDL_Rect& area, Color4B clear, Color4B bars,
                             const SDL_Rect& content) {
+    if (target_) {
+        if (!canvas_) {
+            return;
+        }
+        const SDL_Rect inside = intersect(area, content);
+        auto fill = [&](const SDL_Rect& r, Color4B c) {
+            // Replaced as it is, translucent or not, as SDL's clear does.
+            pixman_color_t color{
+                static_cast<std::uint16_t>(c.r * 257), static_cast<std::uint16_t>(c.g * 257),
+                static_cast<std::uint16_t>(c.b * 257), static_cast<std::uint16_t>(c.a * 257)};
+            pixman_box32_t box{r.x, r.y, r.x + r.w, r.y + r.h};
+            pixman_image_fill_boxes(PIXMAN_OP_SRC, canvas_, &color, 1, &box);
+        };
+        if (!sameRect(inside, area)) {
+            fill(area, bars);
+        }
+        if (!isEmpty(inside)) {
+            fill(inside, clear);
+        }
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     const SDL_Rect inside = intersect(area, content);
     if (!sameRect(inside, area)) {
@@ -250,7 +472,7 @@ void SdlRenderer::changedAreas(std::vector<SDL_Rect>& areas) const {
 const std::vector<SDL_Rect>& SdlRenderer::end() {
     if (!clips_.empty()) {
         clips_.clear();
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        setClip(nullptr);
     }
     if (!partial_) {
         return drawn_;
@@ -265,10 +487,17 @@ const std::vector<SDL_Rect>& SdlRenderer::end() {
         changedAreas(drawn_);
     }
     for (const SDL_Rect& area : drawn_) {
-        SDL_RenderSetClipRect(renderer_, &area);
-        clearArea(area, clear_, bars_, content_);
+        setClip(&area);
+        // Under the last picture that replaces the whole area (an opaque background),
+        // nothing shows: neither the clear nor what comes before it is drawn.
+        std::size_t first = target_ ? lastCovering(area) : commands_.size();
+        if (first == commands_.size()) {
+            clearArea(area, clear_, bars_, content_);
+            first = 0;
+        }
         SDL_Rect current = area;
-        for (const Command& command : commands_) {
+        for (std::size_t i = first; i < commands_.size(); ++i) {
+            const Command& command = commands_[i];
             if (!overlaps(command.bounds, area)) {
                 continue;
             }
@@ -277,13 +506,13 @@ const std::vector<SDL_Rect>& SdlRenderer::end() {
                 continue;
             }
             if (!sameRect(cut, current)) {
-                SDL_RenderSetClipRect(renderer_, &cut);
+                setClip(&cut);
                 current = cut;
             }
             run(command);
         }
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    setClip(nullptr);
     dropUnusedScaledCopies();
     invalidated_ = false;
     lastClear_ = clear_;
@@ -295,17 +524,30 @@ const std::vector<SDL_Rect>& SdlRenderer::end() {
     return drawn_;
 }
 
+std::size_t SdlRenderer::lastCovering(const SDL_Rect& area) const {
+    for (std::size_t i = commands_.size(); i-- > 0;) {
+        const Command& c = commands_[i];
+        const bool replaces =
+            (c.kind == Command::Kind::Copy && c.flip == 0) || c.kind == Command::Kind::Fill;
+        if (replaces && c.blend == SDL_BLENDMODE_NONE && sameRect(intersect(c.dst, area), area) &&
+            sameRect(intersect(c.clip, area), area)) {
+            return i;
+        }
+    }
+    return commands_.size();
+}
+
 void SdlRenderer::redrawWhole() {
-    if (!partial_) {
+    if (!partial_ || (target_ && !bindCanvas())) {
         return;
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    setClip(nullptr);
     clearArea(lastFull_, lastClear_, lastBars_, lastContent_);
     for (const Command& command : previous_) {
-        SDL_RenderSetClipRect(renderer_, &command.clip);
+        setClip(&command.clip);
         run(command);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    setClip(nullptr);
 }
 
 bool SdlRenderer::touchesActiveArea(float x0, float y0, float x1, float y1) const {
@@ -330,7 +572,7 @@ void SdlRenderer::submit(Command command, float x0, float y0, float x1, float y1
 }
 
 SDL_Texture* SdlRenderer::scaledCopy(const Command& c) {
-    ScaledKey key{c.textureId, c.src.x, c.src.y, c.src.w, c.src.h, c.dst.w, c.dst.h};
+    ScaledKey key{c.textureId, c.src.x, c.src.y, c.src.w, c.src.h, c.dst.w, c.dst.h, {}, 0};
     auto hit = scaled_.find(key);
     if (hit != scaled_.end()) {
         hit->second.used = true;
@@ -353,24 +595,31 @@ SDL_Texture* SdlRenderer::scaledCopy(const Command& c) {
     SDL_SetTextureAlphaMod(c.handle, 255);
     SDL_RenderCopy(renderer_, c.handle, &c.src, nullptr);
     SDL_SetRenderTarget(renderer_, previousTarget);
+    keepScaled(key, {copy, nullptr, true});
+    return copy;
+}
+
+void SdlRenderer::keepScaled(const ScaledKey& key, Scaled copy) {
     // The map's nodes are recycled: a picture scaled anew each frame (a growing pop, a
     // sparkle) costs a texture, not also a node.
     if (spareNodes_.empty()) {
-        scaled_[key] = {copy, true};
+        scaled_[key] = copy;
     } else {
         auto node = std::move(spareNodes_.back());
         spareNodes_.pop_back();
         node.key() = key;
-        node.mapped() = {copy, true};
+        node.mapped() = copy;
         scaled_.insert(std::move(node));
     }
-    return copy;
 }
 
 void SdlRenderer::dropUnusedScaledCopies() {
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (!it->second.used) {
             SDL_DestroyTexture(it->second.texture);
+            if (it->second.picture) {
+                pixman_image_unref(it->second.picture);
+            }
             auto next = std::next(it);
             spareNodes_.push_back(scaled_.extract(it));
             it = next;
@@ -381,7 +630,211 @@ void SdlRenderer::dropUnusedScaledCopies() {
     }
 }
 
+pixman_image_t* SdlRenderer::scaledPicture(const Command& c) {
+    ScaledKey key{c.textureId, c.src.x, c.src.y, c.src.w, c.src.h, c.dst.w, c.dst.h, {}, 0};
+    auto hit = scaled_.find(key);
+    if (hit != scaled_.end()) {
+        hit->second.used = true;
+        return hit->second.picture;
+    }
+    PixmanImagePtr from = part(c.picture, c.src);
+    if (!from) {
+        return nullptr;
+    }
+    const int sw = pixman_image_get_width(from.get());
+    const int sh = pixman_image_get_height(from.get());
+    pixman_image_t* copy = pixman_image_create_bits(PIXMAN_a8r8g8b8, c.dst.w, c.dst.h, nullptr, 0);
+    if (!copy) {
+        return nullptr;
+    }
+    const double scaleX = static_cast<double>(sw) / c.dst.w;
+    const double scaleY = static_cast<double>(sh) / c.dst.h;
+    pixman_transform_t transform;
+    pixman_transform_init_scale(&transform, pixman_double_to_fixed(scaleX),
+                                pixman_double_to_fixed(scaleY));
+    pixman_image_set_transform(from.get(), &transform);
+    // The edges' pixels reach on outwards: an opaque picture stays opaque to its border.
+    pixman_image_set_repeat(from.get(), PIXMAN_REPEAT_PAD);
+    if (scaleX <= 1 && scaleY <= 1) {
+        pixman_image_set_filter(from.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    } else {
+        // Made smaller: each pixel the average of what it covers, not a sample of it.
+        int count = 0;
+        pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+            &count, pixman_double_to_fixed(std::max(scaleX, 1.0)),
+            pixman_double_to_fixed(std::max(scaleY, 1.0)), PIXMAN_KERNEL_LINEAR,
+            PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 4, 4);
+        if (params) {
+            pixman_image_set_filter(from.get(), PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, count);
+            std::free(params);
+        } else {
+            pixman_image_set_filter(from.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        }
+    }
+    pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, copy, 0, 0, 0, 0, 0, 0, c.dst.w,
+                             c.dst.h);
+    pixman_image_set_transform(from.get(), nullptr);
+    pixman_image_set_filter(from.get(), PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(from.get(), PIXMAN_REPEAT_NONE);
+    keepScaled(key, {nullptr, copy, true});
+    return copy;
+}
+
+void SdlRenderer::paintTurned(const Command& c, const double t[3][2], const double p[3][2],
+                              bool smooth) {
+    // The box the turned picture covers: its four corners, in whole pixels.
+    const double fourthX = p[1][0] + p[2][0] - p[0][0];
+    const double fourthY = p[1][1] + p[2][1] - p[0][1];
+    const double x0 = std::min({p[0][0], p[1][0], p[2][0], fourthX});
+    const double x1 = std::max({p[0][0], p[1][0], p[2][0], fourthX});
+    const double y0 = std::min({p[0][1], p[1][1], p[2][1], fourthY});
+    const double y1 = std::max({p[0][1], p[1][1], p[2][1], fourthY});
+    const int left = static_cast<int>(std::floor(x0 + 1e-6));
+    const int top = static_cast<int>(std::floor(y0 + 1e-6));
+    const SDL_Rect box{left, top, static_cast<int>(std::ceil(x1 - 1e-6)) - left,
+                       static_cast<int>(std::ceil(y1 - 1e-6)) - top};
+    if (isEmpty(box)) {
+        return;
+    }
+    // The same turn at another whole-pixel place is the same copy.
+    const Point2 from[3] = {{t[0][0], t[0][1]}, {t[1][0], t[1][1]}, {t[2][0], t[2][1]}};
+    const Point2 to[3] = {{p[0][0] - left, p[0][1] - top},
+                          {p[1][0] - left, p[1][1] - top},
+                          {p[2][0] - left, p[2][1] - top}};
+    pixman_transform_t toPicture;
+    if (!windowToPicture(from, to, toPicture)) {
+        return;
+    }
+    const pixman_filter_t filter = smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST;
+    ScaledKey key{c.textureId,
+                  c.src.x,
+                  c.src.y,
+                  c.src.w,
+                  c.src.h,
+                  box.w,
+                  box.h,
+                  {toPicture.matrix[0][0], toPicture.matrix[0][1], toPicture.matrix[0][2],
+                   toPicture.matrix[1][0], toPicture.matrix[1][1], toPicture.matrix[1][2]},
+                  static_cast<int>(filter) + 1};
+    pixman_image_t* copy = nullptr;
+    auto hit = scaled_.find(key);
+    if (hit != scaled_.end()) {
+        hit->second.used = true;
+        copy = hit->second.picture;
+    } else {
+        PixmanImagePtr source = part(c.picture, c.src);
+        if (!source) {
+            return;
+        }
+        copy = pixman_image_create_bits(PIXMAN_a8r8g8b8, box.w, box.h, nullptr, 0);
+        if (!copy) {
+            return;
+        }
+        pixman_image_set_transform(source.get(), &toPicture);
+        pixman_image_set_filter(source.get(), filter, nullptr, 0);
+        pixman_image_composite32(PIXMAN_OP_SRC, source.get(), nullptr, copy, 0, 0, 0, 0, 0, 0,
+                                 box.w, box.h);
+        pixman_image_set_transform(source.get(), nullptr);
+        pixman_image_set_filter(source.get(), PIXMAN_FILTER_NEAREST, nullptr, 0);
+        keepScaled(key, {nullptr, copy, true});
+    }
+    paint(canvas_, copy, box, 0, 0, c.color, false);
+}
+
+void SdlRenderer::runInSoftware(const Command& c) {
+    switch (c.kind) {
+        case Command::Kind::Copy: {
+            if (c.flip != 0) {
+                // Mirrored: the picture's corners land on the other side of the box.
+                const double left = c.dst.x, top = c.dst.y;
+                const double right = left + c.dst.w, bottom = top + c.dst.h;
+                const bool h = (c.flip & SDL_FLIP_HORIZONTAL) != 0;
+                const bool v = (c.flip & SDL_FLIP_VERTICAL) != 0;
+                const double t[3][2] = {
+                    {0, 0}, {static_cast<double>(c.src.w), 0}, {0, static_cast<double>(c.src.h)}};
+                const double p[3][2] = {{h ? right : left, v ? bottom : top},
+                                        {h ? left : right, v ? bottom : top},
+                                        {h ? right : left, v ? top : bottom}};
+                paintTurned(c, t, p, c.src.w != c.dst.w || c.src.h != c.dst.h);
+                return;
+            }
+            pixman_image_t* picture = c.picture;
+            SDL_Rect src = c.src;
+            if (c.src.w != c.dst.w || c.src.h != c.dst.h) {
+                picture = scaledPicture(c);
+                src = {0, 0, c.dst.w, c.dst.h};
+            }
+            if (picture) {
+                paint(canvas_, picture, c.dst, src.x, src.y, c.color,
+                      c.blend == SDL_BLENDMODE_NONE);
+            }
+            return;
+        }
+        case Command::Kind::CopyEx: {
+            // The picture fills the box, mirrored, then turns about the box's middle.
+            const double w = c.dst.w, h = c.dst.h;
+            const double cx = c.dst.x + w / 2, cy = c.dst.y + h / 2;
+            const double turn = c.angle * std::numbers::pi / 180.0;
+            const double cosA = std::round(std::cos(turn)), sinA = std::round(std::sin(turn));
+            double p[3][2];
+            const double corners[3][2] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {-w / 2, h / 2}};
+            for (int i = 0; i < 3; ++i) {
+                double x = (c.flip & SDL_FLIP_HORIZONTAL) ? -corners[i][0] : corners[i][0];
+                double y = (c.flip & SDL_FLIP_VERTICAL) ? -corners[i][1] : corners[i][1];
+                p[i][0] = cx + x * cosA - y * sinA;
+                p[i][1] = cy + x * sinA + y * cosA;
+            }
+            const double t[3][2] = {
+                {0, 0}, {static_cast<double>(c.src.w), 0}, {0, static_cast<double>(c.src.h)}};
+            paintTurned(c, t, p, c.src.w != c.dst.w || c.src.h != c.dst.h);
+            return;
+        }
+        case Command::Kind::Geometry: {
+            const double pw = pixman_image_get_width(c.picture);
+            const double ph = pixman_image_get_height(c.picture);
+            double t[3][2];
+            double p[3][2];
+            const std::size_t corners[3] = {0, 1, 3};
+            for (int i = 0; i < 3; ++i) {
+                const SDL_Vertex& v = c.vertices[corners[i]];
+                t[i][0] = v.tex_coord.x * pw - c.src.x;
+                t[i][1] = v.tex_coord.y * ph - c.src.y;
+                p[i][0] = v.position.x;
+                p[i][1] = v.position.y;
+            }
+            paintTurned(c, t, p, true);
+            return;
+        }
+        case Command::Kind::Fill: {
+            const pixman_color_t color = premultiplied(c.color.r, c.color.g, c.color.b, c.color.a);
+            const pixman_box32_t box{c.dst.x, c.dst.y, c.dst.x + c.dst.w, c.dst.y + c.dst.h};
+            pixman_image_fill_boxes(c.blend == SDL_BLENDMODE_NONE ? PIXMAN_OP_SRC : PIXMAN_OP_OVER,
+                                    canvas_, &color, 1, &box);
+            return;
+        }
+        case Command::Kind::FillGeometry: {
+            PixmanImagePtr colour =
+                solid(premultiplied(c.color.r, c.color.g, c.color.b, c.color.a), false);
+            auto at = [&](int i) {
+                const SDL_FPoint& q = c.vertices[static_cast<std::size_t>(i)].position;
+                return pixman_point_fixed_t{pixman_double_to_fixed(q.x),
+                                            pixman_double_to_fixed(q.y)};
+            };
+            const pixman_triangle_t triangles[2] = {{at(0), at(1), at(2)}, {at(0), at(2), at(3)}};
+            pixman_composite_triangles(PIXMAN_OP_OVER, colour.get(), canvas_, PIXMAN_a8, 0, 0, 0, 0,
+                                       2, triangles);
+            return;
+        }
+    }
+}
+
 void SdlRenderer::run(const Command& c) {
+    if (target_) {
+        if (canvas_) {
+            runInSoftware(c);
+        }
+        return;
+    }
     switch (c.kind) {
         case Command::Kind::Copy: {
             SDL_Texture* texture = c.handle;
@@ -437,8 +890,14 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, Size q
     }
     // Textures of another backend (or of one that is gone) draw nothing.
     const auto* sdlTexture = dynamic_cast<const SdlTexture*>(&texture);
-    SDL_Texture* handle = sdlTexture ? sdlTexture->handleFor(renderer_) : nullptr;
-    if (!handle) {
+    SDL_Texture* handle = nullptr;
+    pixman_image_t* picture = nullptr;
+    if (sdlTexture && target_) {
+        picture = sdlTexture->pictureFor(renderer_);
+    } else if (sdlTexture) {
+        handle = sdlTexture->handleFor(renderer_);
+    }
+    if (!handle && !picture) {
         return;
     }
     const AffineTransform m = designToWindow_ * toDesign;
@@ -457,6 +916,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, Size q
     Command c;
     c.textureId = sdlTexture->id();
     c.handle = handle;
+    c.picture = picture;
     c.color = tint;
 
     if (axisAligned(m)) {
@@ -516,6 +976,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, Size q
     }
     const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
     c.kind = Command::Kind::Geometry;
+    c.src = pixelRect(*sdlTexture, source);
     for (int i = 0; i < 4; ++i) {
         c.vertices[static_cast<std::size_t>(i)] = {
             {corners[i].x, corners[i].y}, toSdl(tint), uv[i]};
@@ -587,16 +1048,16 @@ void SdlRenderer::applyClip() {
     if (clips_.empty()) {
         // Nothing reaches the bars; without a letterbox the content is the whole target.
         if (sameRect(content_, full_) || isEmpty(content_)) {
-            SDL_RenderSetClipRect(renderer_, nullptr);
+            setClip(nullptr);
         } else {
-            SDL_RenderSetClipRect(renderer_, &content_);
+            setClip(&content_);
         }
         return;
     }
     // An empty clip is never handed to SDL (some renderers take it as "no clip"): drawing
     // is skipped before it reaches SDL instead.
     if (!isEmpty(clips_.back())) {
-        SDL_RenderSetClipRect(renderer_, &clips_.back());
+        setClip(&clips_.back());
     }
 }
 
