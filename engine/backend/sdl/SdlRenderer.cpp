@@ -1,13 +1,11 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 
-#include <pixman.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <numbers>
 
+#include "engine/backend/sdl/PixmanCanvas.h"
 #include "engine/backend/sdl/SdlTexture.h"
 #include "engine/core/Log.h"
 
@@ -118,123 +116,6 @@ bool sameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
            a.color.a == b.color.a;
 }
 
-// --- drawing in software with pixman ---------------------------------------------------
-
-// The pixman format of a target surface's pixels; 0 for one pixman is not given here.
-pixman_format_code_t pixmanFormat(Uint32 format) {
-    switch (format) {
-        case SDL_PIXELFORMAT_ARGB8888:
-            return PIXMAN_a8r8g8b8;
-        case SDL_PIXELFORMAT_XRGB8888:
-            return PIXMAN_x8r8g8b8;
-        case SDL_PIXELFORMAT_ABGR8888:
-            return PIXMAN_a8b8g8r8;
-        case SDL_PIXELFORMAT_XBGR8888:
-            return PIXMAN_x8b8g8r8;
-        case SDL_PIXELFORMAT_RGB565:
-            return PIXMAN_r5g6b5;
-        default:
-            return static_cast<pixman_format_code_t>(0);
-    }
-}
-
-// A colour with its alpha multiplied in, in pixman's 16 bits a channel.
-pixman_color_t premultiplied(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
-    auto times = [a](std::uint8_t c) {
-        return static_cast<std::uint16_t>((c * a + 127) / 255 * 257);
-    };
-    return {times(r), times(g), times(b), static_cast<std::uint16_t>(a * 257)};
-}
-
-struct PixmanImageUnref {
-    void operator()(pixman_image_t* image) const {
-        if (image) {
-            pixman_image_unref(image);
-        }
-    }
-};
-using PixmanImagePtr = std::unique_ptr<pixman_image_t, PixmanImageUnref>;
-
-PixmanImagePtr solid(const pixman_color_t& color, bool componentAlpha) {
-    PixmanImagePtr image(pixman_image_create_solid_fill(&color));
-    if (image && componentAlpha) {
-        pixman_image_set_component_alpha(image.get(), 1);
-    }
-    return image;
-}
-
-// The `rect` of a picture as a picture of its own sharing its pixels, so that filtering
-// and transformed drawing never reach its neighbours; null when it lies outside.
-PixmanImagePtr part(pixman_image_t* picture, SDL_Rect rect) {
-    const int w = pixman_image_get_width(picture);
-    const int h = pixman_image_get_height(picture);
-    rect = intersect(rect, {0, 0, w, h});
-    if (isEmpty(rect)) {
-        return nullptr;
-    }
-    if (rect.x == 0 && rect.y == 0 && rect.w == w && rect.h == h) {
-        return PixmanImagePtr(pixman_image_ref(picture));
-    }
-    const int stride = pixman_image_get_stride(picture);
-    auto* bits = reinterpret_cast<std::uint8_t*>(pixman_image_get_data(picture)) +
-                 static_cast<std::ptrdiff_t>(rect.y) * stride + rect.x * 4;
-    return PixmanImagePtr(pixman_image_create_bits(pixman_image_get_format(picture), rect.w, rect.h,
-                                                   reinterpret_cast<uint32_t*>(bits), stride));
-}
-
-struct Point2 {
-    double x, y;
-};
-
-// The map from window pixels back to a picture's pixels, given where three of the picture's
-// points land: `t[i]` (picture) drawn at `p[i]` (window). False when the points lie on a line.
-bool windowToPicture(const Point2 t[3], const Point2 p[3], pixman_transform_t& out) {
-    // The window's edge vectors in the picture's terms, inverted.
-    const double a = p[1].x - p[0].x, b = p[2].x - p[0].x;
-    const double c = p[1].y - p[0].y, d = p[2].y - p[0].y;
-    const double det = a * d - b * c;
-    if (std::abs(det) < 1e-9) {
-        return false;
-    }
-    const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
-    const double e = t[1].x - t[0].x, f = t[2].x - t[0].x;
-    const double g = t[1].y - t[0].y, h = t[2].y - t[0].y;
-    pixman_f_transform_t m;
-    m.m[0][0] = e * ia + f * ic;
-    m.m[0][1] = e * ib + f * id;
-    m.m[1][0] = g * ia + h * ic;
-    m.m[1][1] = g * ib + h * id;
-    m.m[0][2] = t[0].x - m.m[0][0] * p[0].x - m.m[0][1] * p[0].y;
-    m.m[1][2] = t[0].y - m.m[1][0] * p[0].x - m.m[1][1] * p[0].y;
-    m.m[2][0] = 0;
-    m.m[2][1] = 0;
-    m.m[2][2] = 1;
-    return pixman_transform_from_pixman_f_transform(&out, &m) != 0;
-}
-
-// Draws `picture` into `box` of the canvas, its (x, y) on the box's corner, tinted as SDL
-// tints (colour and alpha multiplied in before blending), replacing what is there or
-// blended over it.
-void paint(pixman_image_t* canvas, pixman_image_t* picture, const SDL_Rect& box, int x, int y,
-           Color4B tint, bool replace) {
-    auto draw = [&](pixman_op_t op, pixman_image_t* mask) {
-        pixman_image_composite32(op, picture, mask, canvas, x, y, 0, 0, box.x, box.y, box.w, box.h);
-    };
-    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
-    if (white) {
-        PixmanImagePtr mask =
-            tint.a < 255 ? solid(premultiplied(255, 255, 255, tint.a), false) : nullptr;
-        draw(replace ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, mask.get());
-    } else if (replace) {
-        draw(PIXMAN_OP_SRC, solid(premultiplied(tint.r, tint.g, tint.b, 255), true).get());
-    } else {
-        // Over, with the colour in the picture's part only: the canvas is first darkened by
-        // the picture's (faded) alpha, then the tinted picture added.
-        draw(PIXMAN_OP_OUT_REVERSE, solid(premultiplied(255, 255, 255, tint.a), false).get());
-        draw(PIXMAN_OP_ADD, solid(premultiplied(tint.r, tint.g, tint.b, tint.a), true).get());
-    }
-}
-
 }  // namespace
 
 bool SdlRenderer::Command::operator==(const Command& o) const {
@@ -255,12 +136,9 @@ bool SdlRenderer::Command::operator==(const Command& o) const {
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::function<SDL_Surface*()> target)
-    : renderer_(renderer), target_(std::move(target)) {
-    if (target_) {
-        SDL_Surface* surface = target_();
-        if (!surface || pixmanFormat(surface->format->format) == 0) {
-            target_ = nullptr;
-        }
+    : renderer_(renderer) {
+    if (target && PixmanCanvas::canDrawOn(target())) {
+        canvas_ = std::make_unique<PixmanCanvas>(std::move(target));
     }
 }
 
@@ -269,69 +147,22 @@ SdlRenderer::~SdlRenderer() {
     // while it lives (the backend destroys this object first).
     for (auto& [key, copy] : scaled_) {
         SDL_DestroyTexture(copy.texture);
-        if (copy.picture) {
-            pixman_image_unref(copy.picture);
-        }
-    }
-    releaseCanvas();
-}
-
-void SdlRenderer::releaseCanvas() {
-    if (canvas_) {
-        pixman_image_unref(canvas_);
-        canvas_ = nullptr;
+        PixmanCanvas::release(copy.picture);
     }
 }
 
 bool SdlRenderer::bindCanvas() {
-    if (!target_) {
-        return false;
-    }
-    SDL_Surface* surface = target_();
-    if (!surface) {
-        releaseCanvas();
-        return false;
-    }
     // SDL's own drawing still queued (a first clear) lands before ours.
     SDL_RenderFlush(renderer_);
-    if (canvas_ && surface->pixels == canvasPixels_ && surface->w == canvasW_ &&
-        surface->h == canvasH_ && surface->pitch == canvasPitch_ &&
-        surface->format->format == canvasFormat_) {
-        return true;
-    }
-    releaseCanvas();
-    const pixman_format_code_t format = pixmanFormat(surface->format->format);
-    if (format == 0) {
-        return false;
-    }
-    canvas_ = pixman_image_create_bits(format, surface->w, surface->h,
-                                       static_cast<uint32_t*>(surface->pixels), surface->pitch);
-    canvasPixels_ = surface->pixels;
-    canvasW_ = surface->w;
-    canvasH_ = surface->h;
-    canvasPitch_ = surface->pitch;
-    canvasFormat_ = surface->format->format;
-    return canvas_ != nullptr;
+    return canvas_->bind();
 }
 
 void SdlRenderer::setClip(const SDL_Rect* rect) {
-    if (!target_) {
+    if (canvas_) {
+        canvas_->setClip(rect);
+    } else {
         SDL_RenderSetClipRect(renderer_, rect);
-        return;
     }
-    if (!canvas_) {
-        return;
-    }
-    if (!rect) {
-        pixman_image_set_clip_region32(canvas_, nullptr);
-        return;
-    }
-    pixman_region32_t region;
-    pixman_region32_init_rect(&region, rect->x, rect->y,
-                              static_cast<unsigned>(std::max(rect->w, 0)),
-                              static_cast<unsigned>(std::max(rect->h, 0)));
-    pixman_image_set_clip_region32(canvas_, &region);
-    pixman_region32_fini(&region);
 }
 
 void SdlRenderer::setPartialRedraw(bool on) {
@@ -341,9 +172,7 @@ void SdlRenderer::setPartialRedraw(bool on) {
     if (!on) {
         for (auto& [key, copy] : scaled_) {
             SDL_DestroyTexture(copy.texture);
-            if (copy.picture) {
-                pixman_image_unref(copy.picture);
-            }
+            PixmanCanvas::release(copy.picture);
         }
         scaled_.clear();
     }
@@ -366,7 +195,7 @@ void SdlRenderer::begin(Size design, Size output, const Rect& viewport, Color4F 
     clips_.clear();
     commands_.clear();
     drawn_.clear();
-    if (target_ && !bindCanvas()) {
+    if (canvas_ && !bindCanvas()) {
         log("sdl: no surface to draw on");
     }
     setClip(nullptr);
@@ -383,24 +212,13 @@ void SdlRenderer::begin(Size design, Size output, const Rect& viewport, Color4F 
 
 void SdlRenderer::clearArea(const SDL_Rect& area, Color4B clear, Color4B bars,
                             const SDL_Rect& content) {
-    if (target_) {
-        if (!canvas_) {
-            return;
-        }
+    if (canvas_) {
         const SDL_Rect inside = intersect(area, content);
-        auto fill = [&](const SDL_Rect& r, Color4B c) {
-            // Replaced as it is, translucent or not, as SDL's clear does.
-            pixman_color_t color{
-                static_cast<std::uint16_t>(c.r * 257), static_cast<std::uint16_t>(c.g * 257),
-                static_cast<std::uint16_t>(c.b * 257), static_cast<std::uint16_t>(c.a * 257)};
-            pixman_box32_t box{r.x, r.y, r.x + r.w, r.y + r.h};
-            pixman_image_fill_boxes(PIXMAN_OP_SRC, canvas_, &color, 1, &box);
-        };
         if (!sameRect(inside, area)) {
-            fill(area, bars);
+            canvas_->clear(area, bars);
         }
         if (!isEmpty(inside)) {
-            fill(inside, clear);
+            canvas_->clear(inside, clear);
         }
         return;
     }
@@ -490,7 +308,7 @@ const std::vector<SDL_Rect>& SdlRenderer::end() {
         setClip(&area);
         // Under the last picture that replaces the whole area (an opaque background),
         // nothing shows: neither the clear nor what comes before it is drawn.
-        std::size_t first = target_ ? lastCovering(area) : commands_.size();
+        std::size_t first = canvas_ ? lastCovering(area) : commands_.size();
         if (first == commands_.size()) {
             clearArea(area, clear_, bars_, content_);
             first = 0;
@@ -538,7 +356,7 @@ std::size_t SdlRenderer::lastCovering(const SDL_Rect& area) const {
 }
 
 void SdlRenderer::redrawWhole() {
-    if (!partial_ || (target_ && !bindCanvas())) {
+    if (!partial_ || (canvas_ && !bindCanvas())) {
         return;
     }
     setClip(nullptr);
@@ -617,9 +435,7 @@ void SdlRenderer::dropUnusedScaledCopies() {
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (!it->second.used) {
             SDL_DestroyTexture(it->second.texture);
-            if (it->second.picture) {
-                pixman_image_unref(it->second.picture);
-            }
+            PixmanCanvas::release(it->second.picture);
             auto next = std::next(it);
             spareNodes_.push_back(scaled_.extract(it));
             it = next;
@@ -630,118 +446,47 @@ void SdlRenderer::dropUnusedScaledCopies() {
     }
 }
 
-pixman_image_t* SdlRenderer::scaledPicture(const Command& c) {
+pixman_image* SdlRenderer::scaledPicture(const Command& c) {
     ScaledKey key{c.textureId, c.src.x, c.src.y, c.src.w, c.src.h, c.dst.w, c.dst.h, {}, 0};
     auto hit = scaled_.find(key);
     if (hit != scaled_.end()) {
         hit->second.used = true;
         return hit->second.picture;
     }
-    PixmanImagePtr from = part(c.picture, c.src);
-    if (!from) {
-        return nullptr;
+    pixman_image* copy = PixmanCanvas::scaledCopy(c.picture, c.src, c.dst.w, c.dst.h);
+    if (copy) {
+        keepScaled(key, {nullptr, copy, true});
     }
-    const int sw = pixman_image_get_width(from.get());
-    const int sh = pixman_image_get_height(from.get());
-    pixman_image_t* copy = pixman_image_create_bits(PIXMAN_a8r8g8b8, c.dst.w, c.dst.h, nullptr, 0);
-    if (!copy) {
-        return nullptr;
-    }
-    const double scaleX = static_cast<double>(sw) / c.dst.w;
-    const double scaleY = static_cast<double>(sh) / c.dst.h;
-    pixman_transform_t transform;
-    pixman_transform_init_scale(&transform, pixman_double_to_fixed(scaleX),
-                                pixman_double_to_fixed(scaleY));
-    pixman_image_set_transform(from.get(), &transform);
-    // The edges' pixels reach on outwards: an opaque picture stays opaque to its border.
-    pixman_image_set_repeat(from.get(), PIXMAN_REPEAT_PAD);
-    if (scaleX <= 1 && scaleY <= 1) {
-        pixman_image_set_filter(from.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    } else {
-        // Made smaller: each pixel the average of what it covers, not a sample of it.
-        int count = 0;
-        pixman_fixed_t* params = pixman_filter_create_separable_convolution(
-            &count, pixman_double_to_fixed(std::max(scaleX, 1.0)),
-            pixman_double_to_fixed(std::max(scaleY, 1.0)), PIXMAN_KERNEL_LINEAR,
-            PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 4, 4);
-        if (params) {
-            pixman_image_set_filter(from.get(), PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, count);
-            std::free(params);
-        } else {
-            pixman_image_set_filter(from.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        }
-    }
-    pixman_image_composite32(PIXMAN_OP_SRC, from.get(), nullptr, copy, 0, 0, 0, 0, 0, 0, c.dst.w,
-                             c.dst.h);
-    pixman_image_set_transform(from.get(), nullptr);
-    pixman_image_set_filter(from.get(), PIXMAN_FILTER_NEAREST, nullptr, 0);
-    pixman_image_set_repeat(from.get(), PIXMAN_REPEAT_NONE);
-    keepScaled(key, {nullptr, copy, true});
     return copy;
 }
 
 void SdlRenderer::paintTurned(const Command& c, const double t[3][2], const double p[3][2],
                               bool smooth) {
-    // The box the turned picture covers: its four corners, in whole pixels.
-    const double fourthX = p[1][0] + p[2][0] - p[0][0];
-    const double fourthY = p[1][1] + p[2][1] - p[0][1];
-    const double x0 = std::min({p[0][0], p[1][0], p[2][0], fourthX});
-    const double x1 = std::max({p[0][0], p[1][0], p[2][0], fourthX});
-    const double y0 = std::min({p[0][1], p[1][1], p[2][1], fourthY});
-    const double y1 = std::max({p[0][1], p[1][1], p[2][1], fourthY});
-    const int left = static_cast<int>(std::floor(x0 + 1e-6));
-    const int top = static_cast<int>(std::floor(y0 + 1e-6));
-    const SDL_Rect box{left, top, static_cast<int>(std::ceil(x1 - 1e-6)) - left,
-                       static_cast<int>(std::ceil(y1 - 1e-6)) - top};
-    if (isEmpty(box)) {
+    PixmanCanvas::Turn turn;
+    if (!PixmanCanvas::turnOf(t, p, turn)) {
         return;
     }
-    // The same turn at another whole-pixel place is the same copy.
-    const Point2 from[3] = {{t[0][0], t[0][1]}, {t[1][0], t[1][1]}, {t[2][0], t[2][1]}};
-    const Point2 to[3] = {{p[0][0] - left, p[0][1] - top},
-                          {p[1][0] - left, p[1][1] - top},
-                          {p[2][0] - left, p[2][1] - top}};
-    pixman_transform_t toPicture;
-    if (!windowToPicture(from, to, toPicture)) {
-        return;
-    }
-    const pixman_filter_t filter = smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST;
-    ScaledKey key{c.textureId,
-                  c.src.x,
-                  c.src.y,
-                  c.src.w,
-                  c.src.h,
-                  box.w,
-                  box.h,
-                  {toPicture.matrix[0][0], toPicture.matrix[0][1], toPicture.matrix[0][2],
-                   toPicture.matrix[1][0], toPicture.matrix[1][1], toPicture.matrix[1][2]},
-                  static_cast<int>(filter) + 1};
-    pixman_image_t* copy = nullptr;
+    ScaledKey key{c.textureId, c.src.x,    c.src.y,        c.src.w,       c.src.h,
+                  turn.box.w,  turn.box.h, turn.toPicture, smooth ? 2 : 1};
+    pixman_image* copy = nullptr;
     auto hit = scaled_.find(key);
     if (hit != scaled_.end()) {
         hit->second.used = true;
         copy = hit->second.picture;
     } else {
-        PixmanImagePtr source = part(c.picture, c.src);
-        if (!source) {
-            return;
-        }
-        copy = pixman_image_create_bits(PIXMAN_a8r8g8b8, box.w, box.h, nullptr, 0);
+        copy = PixmanCanvas::turnedCopy(c.picture, c.src, turn, smooth);
         if (!copy) {
             return;
         }
-        pixman_image_set_transform(source.get(), &toPicture);
-        pixman_image_set_filter(source.get(), filter, nullptr, 0);
-        pixman_image_composite32(PIXMAN_OP_SRC, source.get(), nullptr, copy, 0, 0, 0, 0, 0, 0,
-                                 box.w, box.h);
-        pixman_image_set_transform(source.get(), nullptr);
-        pixman_image_set_filter(source.get(), PIXMAN_FILTER_NEAREST, nullptr, 0);
         keepScaled(key, {nullptr, copy, true});
     }
-    paint(canvas_, copy, box, 0, 0, c.color, false);
+    canvas_->paint(copy, turn.box, 0, 0, c.color, false);
 }
 
 void SdlRenderer::runInSoftware(const Command& c) {
+    const double t[3][2] = {
+        {0, 0}, {static_cast<double>(c.src.w), 0}, {0, static_cast<double>(c.src.h)}};
+    const bool resized = c.src.w != c.dst.w || c.src.h != c.dst.h;
     switch (c.kind) {
         case Command::Kind::Copy: {
             if (c.flip != 0) {
@@ -750,23 +495,17 @@ void SdlRenderer::runInSoftware(const Command& c) {
                 const double right = left + c.dst.w, bottom = top + c.dst.h;
                 const bool h = (c.flip & SDL_FLIP_HORIZONTAL) != 0;
                 const bool v = (c.flip & SDL_FLIP_VERTICAL) != 0;
-                const double t[3][2] = {
-                    {0, 0}, {static_cast<double>(c.src.w), 0}, {0, static_cast<double>(c.src.h)}};
                 const double p[3][2] = {{h ? right : left, v ? bottom : top},
                                         {h ? left : right, v ? bottom : top},
                                         {h ? right : left, v ? top : bottom}};
-                paintTurned(c, t, p, c.src.w != c.dst.w || c.src.h != c.dst.h);
+                paintTurned(c, t, p, resized);
                 return;
             }
-            pixman_image_t* picture = c.picture;
-            SDL_Rect src = c.src;
-            if (c.src.w != c.dst.w || c.src.h != c.dst.h) {
-                picture = scaledPicture(c);
-                src = {0, 0, c.dst.w, c.dst.h};
-            }
-            if (picture) {
-                paint(canvas_, picture, c.dst, src.x, src.y, c.color,
-                      c.blend == SDL_BLENDMODE_NONE);
+            if (!resized) {
+                canvas_->paint(c.picture, c.dst, c.src.x, c.src.y, c.color,
+                               c.blend == SDL_BLENDMODE_NONE);
+            } else if (pixman_image* scaled = scaledPicture(c)) {
+                canvas_->paint(scaled, c.dst, 0, 0, c.color, c.blend == SDL_BLENDMODE_NONE);
             }
             return;
         }
@@ -784,53 +523,40 @@ void SdlRenderer::runInSoftware(const Command& c) {
                 p[i][0] = cx + x * cosA - y * sinA;
                 p[i][1] = cy + x * sinA + y * cosA;
             }
-            const double t[3][2] = {
-                {0, 0}, {static_cast<double>(c.src.w), 0}, {0, static_cast<double>(c.src.h)}};
-            paintTurned(c, t, p, c.src.w != c.dst.w || c.src.h != c.dst.h);
+            paintTurned(c, t, p, resized);
             return;
         }
         case Command::Kind::Geometry: {
-            const double pw = pixman_image_get_width(c.picture);
-            const double ph = pixman_image_get_height(c.picture);
-            double t[3][2];
+            // Texture coordinates are of the whole picture; the turn is of its part.
+            const SDL_Point size = PixmanCanvas::sizeOf(c.picture);
+            double from[3][2];
             double p[3][2];
             const std::size_t corners[3] = {0, 1, 3};
             for (int i = 0; i < 3; ++i) {
                 const SDL_Vertex& v = c.vertices[corners[i]];
-                t[i][0] = v.tex_coord.x * pw - c.src.x;
-                t[i][1] = v.tex_coord.y * ph - c.src.y;
+                from[i][0] = v.tex_coord.x * size.x - c.src.x;
+                from[i][1] = v.tex_coord.y * size.y - c.src.y;
                 p[i][0] = v.position.x;
                 p[i][1] = v.position.y;
             }
-            paintTurned(c, t, p, true);
+            paintTurned(c, from, p, true);
             return;
         }
-        case Command::Kind::Fill: {
-            const pixman_color_t color = premultiplied(c.color.r, c.color.g, c.color.b, c.color.a);
-            const pixman_box32_t box{c.dst.x, c.dst.y, c.dst.x + c.dst.w, c.dst.y + c.dst.h};
-            pixman_image_fill_boxes(c.blend == SDL_BLENDMODE_NONE ? PIXMAN_OP_SRC : PIXMAN_OP_OVER,
-                                    canvas_, &color, 1, &box);
+        case Command::Kind::Fill:
+            canvas_->fill(c.dst, c.color, c.blend == SDL_BLENDMODE_NONE);
             return;
-        }
         case Command::Kind::FillGeometry: {
-            PixmanImagePtr colour =
-                solid(premultiplied(c.color.r, c.color.g, c.color.b, c.color.a), false);
-            auto at = [&](int i) {
-                const SDL_FPoint& q = c.vertices[static_cast<std::size_t>(i)].position;
-                return pixman_point_fixed_t{pixman_double_to_fixed(q.x),
-                                            pixman_double_to_fixed(q.y)};
-            };
-            const pixman_triangle_t triangles[2] = {{at(0), at(1), at(2)}, {at(0), at(2), at(3)}};
-            pixman_composite_triangles(PIXMAN_OP_OVER, colour.get(), canvas_, PIXMAN_a8, 0, 0, 0, 0,
-                                       2, triangles);
+            const SDL_FPoint corners[4] = {c.vertices[0].position, c.vertices[1].position,
+                                           c.vertices[2].position, c.vertices[3].position};
+            canvas_->fillQuad(corners, c.color);
             return;
         }
     }
 }
 
 void SdlRenderer::run(const Command& c) {
-    if (target_) {
-        if (canvas_) {
+    if (canvas_) {
+        if (canvas_->bound()) {
             runInSoftware(c);
         }
         return;
@@ -891,8 +617,8 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, Size q
     // Textures of another backend (or of one that is gone) draw nothing.
     const auto* sdlTexture = dynamic_cast<const SdlTexture*>(&texture);
     SDL_Texture* handle = nullptr;
-    pixman_image_t* picture = nullptr;
-    if (sdlTexture && target_) {
+    pixman_image* picture = nullptr;
+    if (sdlTexture && canvas_) {
         picture = sdlTexture->pictureFor(renderer_);
     } else if (sdlTexture) {
         handle = sdlTexture->handleFor(renderer_);

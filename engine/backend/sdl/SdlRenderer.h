@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -15,6 +16,7 @@ union pixman_image;
 
 namespace engine {
 
+class PixmanCanvas;
 class SdlTexture;
 
 // Draws the frame through an SDL renderer. Design space (y up) is mapped to
@@ -63,7 +65,7 @@ class SdlRenderer : public Renderer {
     // With partial redraws: draws the last frame's commands again over the whole target.
     void redrawWhole();
     // Drawing in software itself (see above): textures must then hold their own pixels.
-    bool drawsItself() const { return static_cast<bool>(target_); }
+    bool drawsItself() const { return canvas_ != nullptr; }
 
     void drawTexture(const Texture& texture, const Rect& source, Size quad,
                      const AffineTransform& toDesign, Color4B tint, bool flipX,
@@ -117,9 +119,8 @@ class SdlRenderer : public Renderer {
     void applyClip();
     // The clip of what is drawn next, in window pixels; null for none.
     void setClip(const SDL_Rect* rect);
-    // Wraps the target surface for pixman; false when there is none to draw on now.
+    // Makes the canvas draw on the target as it is now; false when there is none.
     bool bindCanvas();
-    void releaseCanvas();
     // The part of the target that drawing may still touch.
     const SDL_Rect& activeArea() const { return clips_.empty() ? content_ : clips_.back(); }
     // Clears `area` (window pixels) as the frame's background: the bars' colour outside the
@@ -147,12 +148,8 @@ class SdlRenderer : public Renderer {
     void changedAreas(std::vector<SDL_Rect>& areas) const;
 
     SDL_Renderer* renderer_;
-    std::function<SDL_Surface*()> target_;
-    // The target as pixman sees it, and what it was made of.
-    pixman_image* canvas_ = nullptr;
-    void* canvasPixels_ = nullptr;
-    int canvasW_ = 0, canvasH_ = 0, canvasPitch_ = 0;
-    Uint32 canvasFormat_ = 0;
+    // Drawing in software ourselves; null where SDL draws.
+    std::unique_ptr<PixmanCanvas> canvas_;
     AffineTransform designToWindow_;
     SDL_Rect full_{0, 0, 0, 0};
     // Where the design area lies; all of full_ without a letterbox.

@@ -1,9 +1,8 @@
 #include "engine/backend/sdl/SdlTexture.h"
 
-#include <pixman.h>
-
 #include <atomic>
 
+#include "engine/backend/sdl/PixmanCanvas.h"
 #include "engine/backend/sdl/SdlHandles.h"
 #include "engine/core/Log.h"
 
@@ -41,40 +40,6 @@ bool allOpaque(SDL_Surface* surface) {
     return opaque;
 }
 
-// The surface's pixels (ARGB8888) premultiplied by their alpha, as pixman holds them.
-pixman_image_t* premultipliedPicture(SDL_Surface* surface) {
-    pixman_image_t* picture =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, surface->w, surface->h, nullptr, 0);
-    if (!picture) {
-        return nullptr;
-    }
-    auto* out = reinterpret_cast<Uint8*>(pixman_image_get_data(picture));
-    const int outPitch = pixman_image_get_stride(picture);
-    SDL_LockSurface(surface);
-    for (int y = 0; y < surface->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(
-            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-        auto* dst = reinterpret_cast<Uint32*>(out + y * outPitch);
-        for (int x = 0; x < surface->w; ++x) {
-            const Uint32 p = row[x];
-            const Uint32 a = p >> 24;
-            if (a == 255 || a == 0) {
-                dst[x] = a == 0 ? 0 : p;
-                continue;
-            }
-            // c·a/255, rounded, without a division.
-            auto times = [a](Uint32 c) {
-                Uint32 t = c * a + 128;
-                return (t + (t >> 8)) >> 8;
-            };
-            dst[x] = a << 24 | times((p >> 16) & 0xff) << 16 | times((p >> 8) & 0xff) << 8 |
-                     times(p & 0xff);
-        }
-    }
-    SDL_UnlockSurface(surface);
-    return picture;
-}
-
 }  // namespace
 
 SdlTexture::SdlTexture(std::weak_ptr<SDL_Renderer> renderer, SDL_Texture* texture, Size size,
@@ -91,9 +56,7 @@ SdlTexture::~SdlTexture() {
     if (texture_ && renderer_.lock()) {
         SDL_DestroyTexture(texture_);
     }
-    if (picture_) {
-        pixman_image_unref(picture_);
-    }
+    PixmanCanvas::release(picture_);
 }
 
 std::shared_ptr<SdlTexture> SdlTexture::fromSurface(const std::shared_ptr<SDL_Renderer>& renderer,
@@ -114,7 +77,7 @@ std::shared_ptr<SdlTexture> SdlTexture::fromSurface(const std::shared_ptr<SDL_Re
     Size pixels(static_cast<float>(surface->w), static_cast<float>(surface->h));
     Size own = size.width > 0 && size.height > 0 ? size : pixels;
     if (ownPixels && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
-        pixman_image_t* picture = premultipliedPicture(surface);
+        pixman_image* picture = PixmanCanvas::pictureOf(surface);
         if (!picture) {
             log("cannot hold the pixels of %s (%dx%d)", key.c_str(), surface->w, surface->h);
             return nullptr;
