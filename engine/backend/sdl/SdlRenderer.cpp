@@ -195,8 +195,12 @@ void SdlRenderer::begin(Size design, Size output, const Rect& viewport, Color4F 
     clips_.clear();
     commands_.clear();
     drawn_.clear();
-    if (canvas_ && !bindCanvas()) {
-        log("sdl: no surface to draw on");
+    if (canvas_) {
+        const bool bound = bindCanvas();
+        if (!bound && !surfaceMissing_) {
+            log("sdl: no surface to draw on");  // once, not at every frame
+        }
+        surfaceMissing_ = !bound;
     }
     setClip(nullptr);
     clear_ = {toByte(clearColor.r), toByte(clearColor.g), toByte(clearColor.b),

@@ -150,6 +150,7 @@ class SdlRenderer : public Renderer {
     SDL_Renderer* renderer_;
     // Drawing in software ourselves; null where SDL draws.
     std::unique_ptr<PixmanCanvas> canvas_;
+    bool surfaceMissing_ = false;
     AffineTransform designToWindow_;
     SDL_Rect full_{0, 0, 0, 0};
     // Where the design area lies; all of full_ without a letterbox.
