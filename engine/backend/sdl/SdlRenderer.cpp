@@ -395,10 +395,8 @@ void SdlRenderer::submit(Command command, float x0, float y0, float x1, float y1
 
 SDL_Texture* SdlRenderer::scaledCopy(const Command& c) {
     ScaledKey key{c.textureId, c.src.x, c.src.y, c.src.w, c.src.h, c.dst.w, c.dst.h, {}, 0};
-    auto hit = scaled_.find(key);
-    if (hit != scaled_.end()) {
-        hit->second.used = true;
-        return hit->second.texture;
+    if (Scaled* kept = keptCopy(key)) {
+        return kept->texture;
     }
     SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                           SDL_TEXTUREACCESS_TARGET, c.dst.w, c.dst.h);
@@ -419,6 +417,15 @@ SDL_Texture* SdlRenderer::scaledCopy(const Command& c) {
     SDL_SetRenderTarget(renderer_, previousTarget);
     keepScaled(key, {copy, nullptr, true});
     return copy;
+}
+
+SdlRenderer::Scaled* SdlRenderer::keptCopy(const ScaledKey& key) {
+    auto hit = scaled_.find(key);
+    if (hit == scaled_.end()) {
+        return nullptr;
+    }
+    hit->second.used = true;  // kept for the next frame too
+    return &hit->second;
 }
 
 void SdlRenderer::keepScaled(const ScaledKey& key, Scaled copy) {
@@ -452,10 +459,8 @@ void SdlRenderer::dropUnusedScaledCopies() {
 
 pixman_image* SdlRenderer::scaledPicture(const Command& c) {
     ScaledKey key{c.textureId, c.src.x, c.src.y, c.src.w, c.src.h, c.dst.w, c.dst.h, {}, 0};
-    auto hit = scaled_.find(key);
-    if (hit != scaled_.end()) {
-        hit->second.used = true;
-        return hit->second.picture;
+    if (Scaled* kept = keptCopy(key)) {
+        return kept->picture;
     }
     pixman_image* copy = PixmanCanvas::scaledCopy(c.picture, c.src, c.dst.w, c.dst.h);
     if (copy) {
@@ -473,10 +478,8 @@ void SdlRenderer::paintTurned(const Command& c, const double t[3][2], const doub
     ScaledKey key{c.textureId, c.src.x,    c.src.y,        c.src.w,       c.src.h,
                   turn.box.w,  turn.box.h, turn.toPicture, smooth ? 2 : 1};
     pixman_image* copy = nullptr;
-    auto hit = scaled_.find(key);
-    if (hit != scaled_.end()) {
-        hit->second.used = true;
-        copy = hit->second.picture;
+    if (Scaled* kept = keptCopy(key)) {
+        copy = kept->picture;
     } else {
         copy = PixmanCanvas::turnedCopy(c.picture, c.src, turn, smooth);
         if (!copy) {

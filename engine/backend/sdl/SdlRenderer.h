@@ -139,6 +139,8 @@ class SdlRenderer : public Renderer {
     // of the picture at that turn kept while it is drawn.
     void paintTurned(const Command& command, const double t[3][2], const double p[3][2],
                      bool smooth);
+    // The copy kept under `key`, marked as drawn this frame; null when there is none.
+    Scaled* keptCopy(const ScaledKey& key);
     void keepScaled(const ScaledKey& key, Scaled copy);
     void dropUnusedScaledCopies();
     // Drawing in software: the last command that replaces every pixel of `area`; the
