@@ -96,7 +96,17 @@ bool SdlBackend::open(const std::string& title, int width, int height) {
         return false;
     }
     startImageDecoders();
-    frameRenderer_ = std::make_unique<SdlRenderer>(renderer_.get());
+    // In software the frames are drawn by our own renderer straight into the surface SDL's
+    // software renderer would draw on.
+    std::function<SDL_Surface*()> target;
+    if (rendererPath_ == RendererChoice::Path::Software) {
+        if (surface_) {
+            target = [surface = surface_.get()] { return surface; };
+        } else {
+            target = [window = window_.get()] { return SDL_GetWindowSurface(window); };
+        }
+    }
+    frameRenderer_ = std::make_unique<SdlRenderer>(renderer_.get(), std::move(target));
     // The software renderer's target keeps its pixels from frame to frame; an OpenGL back
     // buffer does not.
     frameRenderer_->setPartialRedraw(rendererPath_ == RendererChoice::Path::Software);
@@ -514,7 +524,8 @@ std::shared_ptr<Texture> SdlBackend::textureFromSurface(SdlSurfacePtr surface,
             renderer_, nullptr,
             Size(static_cast<float>(surface->w), static_cast<float>(surface->h)), key);
     }
-    return SdlTexture::fromSurface(renderer_, surface.get(), key, size);
+    return SdlTexture::fromSurface(renderer_, surface.get(), key, size,
+                                   frameRenderer_ && frameRenderer_->drawsItself());
 }
 
 Vec2 SdlBackend::pictureScale() const {

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
+#include "engine/backend/sdl/PixmanCanvas.h"
 #include "engine/backend/sdl/SdlTexture.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -116,9 +119,10 @@ bool sameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
 }  // namespace
 
 bool SdlRenderer::Command::operator==(const Command& o) const {
-    if (kind != o.kind || textureId != o.textureId || handle != o.handle || !sameRect(src, o.src) ||
-        !sameRect(dst, o.dst) || angle != o.angle || flip != o.flip || !sameColor(color, o.color) ||
-        blend != o.blend || !sameRect(clip, o.clip) || !sameRect(bounds, o.bounds)) {
+    if (kind != o.kind || textureId != o.textureId || handle != o.handle || picture != o.picture ||
+        !sameRect(src, o.src) || !sameRect(dst, o.dst) || angle != o.angle || flip != o.flip ||
+        !sameColor(color, o.color) || blend != o.blend || !sameRect(clip, o.clip) ||
+        !sameRect(bounds, o.bounds)) {
         return false;
     }
     if (kind == Kind::Geometry || kind == Kind::FillGeometry) {
@@ -131,11 +135,33 @@ bool SdlRenderer::Command::operator==(const Command& o) const {
     return true;
 }
 
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::function<SDL_Surface*()> target)
+    : renderer_(renderer) {
+    if (target && PixmanCanvas::canDrawOn(target())) {
+        canvas_ = std::make_unique<PixmanCanvas>(std::move(target));
+    }
+}
+
 SdlRenderer::~SdlRenderer() {
     // The SDL renderer may already be gone with its textures; only ours are freed, and only
     // while it lives (the backend destroys this object first).
     for (auto& [key, copy] : scaled_) {
         SDL_DestroyTexture(copy.texture);
+        PixmanCanvas::release(copy.picture);
+    }
+}
+
+bool SdlRenderer::bindCanvas() {
+    // SDL's own drawing still queued (a first clear) lands before ours.
+    SDL_RenderFlush(renderer_);
+    return canvas_->bind();
+}
+
+void SdlRenderer::setClip(const SDL_Rect* rect) {
+    if (canvas_) {
+        canvas_->setClip(rect);
+    } else {
+        SDL_RenderSetClipRect(renderer_, rect);
     }
 }
 
@@ -146,6 +172,7 @@ void SdlRenderer::setPartialRedraw(bool on) {
     if (!on) {
         for (auto& [key, copy] : scaled_) {
             SDL_DestroyTexture(copy.texture);
+            PixmanCanvas::release(copy.picture);
         }
         scaled_.clear();
     }
@@ -168,7 +195,14 @@ void SdlRenderer::begin(Size design, Size output, const Rect& viewport, Color4F 
     clips_.clear();
     commands_.clear();
     drawn_.clear();
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (canvas_) {
+        const bool bound = bindCanvas();
+        if (!bound && !surfaceMissing_) {
+            log("sdl: no surface to draw on");  // once, not at every frame
+        }
+        surfaceMissing_ = !bound;
+    }
+    setClip(nullptr);
     clear_ = {toByte(clearColor.r), toByte(clearColor.g), toByte(clearColor.b),
               toByte(clearColor.a)};
     bars_ = bars;
@@ -182,6 +216,16 @@ void SdlRenderer::begin(Size design, Size output, const Rect& viewport, Color4F 
 
 void SdlRenderer::clearArea(const SDL_Rect& area, Color4B clear, Color4B bars,
                             const SDL_Rect& content) {
+    if (canvas_) {
+        const SDL_Rect inside = intersect(area, content);
+        if (!sameRect(inside, area)) {
+            canvas_->clear(area, bars);
+        }
+        if (!isEmpty(inside)) {
+            canvas_->clear(inside, clear);
+        }
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     const SDL_Rect inside = intersect(area, content);
     if (!sameRect(inside, area)) {
@@ -250,7 +294,7 @@ void SdlRenderer::changedAreas(std::vector<SDL_Rect>& areas) const {
 const std::vector<SDL_Rect>& SdlRenderer::end() {
     if (!clips_.empty()) {
         clips_.clear();
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        setClip(nullptr);
     }
     if (!partial_) {
         return drawn_;
@@ -265,10 +309,17 @@ const std::vector<SDL_Rect>& SdlRenderer::end() {
         changedAreas(drawn_);
     }
     for (const SDL_Rect& area : drawn_) {
-        SDL_RenderSetClipRect(renderer_, &area);
-        clearArea(area, clear_, bars_, content_);
+        setClip(&area);
+        // Under the last picture that replaces the whole area (an opaque background),
+        // nothing shows: neither the clear nor what comes before it is drawn.
+        std::size_t first = canvas_ ? lastCovering(area) : commands_.size();
+        if (first == commands_.size()) {
+            clearArea(area, clear_, bars_, content_);
+            first = 0;
+        }
         SDL_Rect current = area;
-        for (const Command& command : commands_) {
+        for (std::size_t i = first; i < commands_.size(); ++i) {
+            const Command& command = commands_[i];
             if (!overlaps(command.bounds, area)) {
                 continue;
             }
@@ -277,13 +328,13 @@ const std::vector<SDL_Rect>& SdlRenderer::end() {
                 continue;
             }
             if (!sameRect(cut, current)) {
-                SDL_RenderSetClipRect(renderer_, &cut);
+                setClip(&cut);
                 current = cut;
             }
             run(command);
         }
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    setClip(nullptr);
     dropUnusedScaledCopies();
     invalidated_ = false;
     lastClear_ = clear_;
@@ -295,17 +346,30 @@ const std::vector<SDL_Rect>& SdlRenderer::end() {
     return drawn_;
 }
 
+std::size_t SdlRenderer::lastCovering(const SDL_Rect& area) const {
+    for (std::size_t i = commands_.size(); i-- > 0;) {
+        const Command& c = commands_[i];
+        const bool replaces =
+            (c.kind == Command::Kind::Copy && c.flip == 0) || c.kind == Command::Kind::Fill;
+        if (replaces && c.blend == SDL_BLENDMODE_NONE && sameRect(intersect(c.dst, area), area) &&
+            sameRect(intersect(c.clip, area), area)) {
+            return i;
+        }
+    }
+    return commands_.size();
+}
+
 void SdlRenderer::redrawWhole() {
-    if (!partial_) {
+    if (!partial_ || (canvas_ && !bindCanvas())) {
         return;
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    setClip(nullptr);
     clearArea(lastFull_, lastClear_, lastBars_, lastContent_);
     for (const Command& command : previous_) {
-        SDL_RenderSetClipRect(renderer_, &command.clip);
+        setClip(&command.clip);
         run(command);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    setClip(nullptr);
 }
 
 bool SdlRenderer::touchesActiveArea(float x0, float y0, float x1, float y1) const {
@@ -330,11 +394,9 @@ void SdlRenderer::submit(Command command, float x0, float y0, float x1, float y1
 }
 
 SDL_Texture* SdlRenderer::scaledCopy(const Command& c) {
-    ScaledKey key{c.textureId, c.src.x, c.src.y, c.src.w, c.src.h, c.dst.w, c.dst.h};
-    auto hit = scaled_.find(key);
-    if (hit != scaled_.end()) {
-        hit->second.used = true;
-        return hit->second.texture;
+    ScaledKey key{c.textureId, c.src.x, c.src.y, c.src.w, c.src.h, c.dst.w, c.dst.h, {}, 0};
+    if (Scaled* kept = keptCopy(key)) {
+        return kept->texture;
     }
     SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                           SDL_TEXTUREACCESS_TARGET, c.dst.w, c.dst.h);
@@ -353,24 +415,38 @@ SDL_Texture* SdlRenderer::scaledCopy(const Command& c) {
     SDL_SetTextureAlphaMod(c.handle, 255);
     SDL_RenderCopy(renderer_, c.handle, &c.src, nullptr);
     SDL_SetRenderTarget(renderer_, previousTarget);
+    keepScaled(key, {copy, nullptr, true});
+    return copy;
+}
+
+SdlRenderer::Scaled* SdlRenderer::keptCopy(const ScaledKey& key) {
+    auto hit = scaled_.find(key);
+    if (hit == scaled_.end()) {
+        return nullptr;
+    }
+    hit->second.used = true;  // kept for the next frame too
+    return &hit->second;
+}
+
+void SdlRenderer::keepScaled(const ScaledKey& key, Scaled copy) {
     // The map's nodes are recycled: a picture scaled anew each frame (a growing pop, a
     // sparkle) costs a texture, not also a node.
     if (spareNodes_.empty()) {
-        scaled_[key] = {copy, true};
+        scaled_[key] = copy;
     } else {
         auto node = std::move(spareNodes_.back());
         spareNodes_.pop_back();
         node.key() = key;
-        node.mapped() = {copy, true};
+        node.mapped() = copy;
         scaled_.insert(std::move(node));
     }
-    return copy;
 }
 
 void SdlRenderer::dropUnusedScaledCopies() {
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (!it->second.used) {
             SDL_DestroyTexture(it->second.texture);
+            PixmanCanvas::release(it->second.picture);
             auto next = std::next(it);
             spareNodes_.push_back(scaled_.extract(it));
             it = next;
@@ -381,7 +457,117 @@ void SdlRenderer::dropUnusedScaledCopies() {
     }
 }
 
+pixman_image* SdlRenderer::scaledPicture(const Command& c) {
+    ScaledKey key{c.textureId, c.src.x, c.src.y, c.src.w, c.src.h, c.dst.w, c.dst.h, {}, 0};
+    if (Scaled* kept = keptCopy(key)) {
+        return kept->picture;
+    }
+    pixman_image* copy = PixmanCanvas::scaledCopy(c.picture, c.src, c.dst.w, c.dst.h);
+    if (copy) {
+        keepScaled(key, {nullptr, copy, true});
+    }
+    return copy;
+}
+
+void SdlRenderer::paintTurned(const Command& c, const double t[3][2], const double p[3][2],
+                              bool smooth) {
+    PixmanCanvas::Turn turn;
+    if (!PixmanCanvas::turnOf(t, p, turn)) {
+        return;
+    }
+    ScaledKey key{c.textureId, c.src.x,    c.src.y,        c.src.w,       c.src.h,
+                  turn.box.w,  turn.box.h, turn.toPicture, smooth ? 2 : 1};
+    pixman_image* copy = nullptr;
+    if (Scaled* kept = keptCopy(key)) {
+        copy = kept->picture;
+    } else {
+        copy = PixmanCanvas::turnedCopy(c.picture, c.src, turn, smooth);
+        if (!copy) {
+            return;
+        }
+        keepScaled(key, {nullptr, copy, true});
+    }
+    canvas_->paint(copy, turn.box, 0, 0, c.color, false);
+}
+
+void SdlRenderer::runInSoftware(const Command& c) {
+    const double t[3][2] = {
+        {0, 0}, {static_cast<double>(c.src.w), 0}, {0, static_cast<double>(c.src.h)}};
+    const bool resized = c.src.w != c.dst.w || c.src.h != c.dst.h;
+    switch (c.kind) {
+        case Command::Kind::Copy: {
+            if (c.flip != 0) {
+                // Mirrored: the picture's corners land on the other side of the box.
+                const double left = c.dst.x, top = c.dst.y;
+                const double right = left + c.dst.w, bottom = top + c.dst.h;
+                const bool h = (c.flip & SDL_FLIP_HORIZONTAL) != 0;
+                const bool v = (c.flip & SDL_FLIP_VERTICAL) != 0;
+                const double p[3][2] = {{h ? right : left, v ? bottom : top},
+                                        {h ? left : right, v ? bottom : top},
+                                        {h ? right : left, v ? top : bottom}};
+                paintTurned(c, t, p, resized);
+                return;
+            }
+            if (!resized) {
+                canvas_->paint(c.picture, c.dst, c.src.x, c.src.y, c.color,
+                               c.blend == SDL_BLENDMODE_NONE);
+            } else if (pixman_image* scaled = scaledPicture(c)) {
+                canvas_->paint(scaled, c.dst, 0, 0, c.color, c.blend == SDL_BLENDMODE_NONE);
+            }
+            return;
+        }
+        case Command::Kind::CopyEx: {
+            // The picture fills the box, mirrored, then turns about the box's middle.
+            const double w = c.dst.w, h = c.dst.h;
+            const double cx = c.dst.x + w / 2, cy = c.dst.y + h / 2;
+            const double turn = c.angle * std::numbers::pi / 180.0;
+            const double cosA = std::round(std::cos(turn)), sinA = std::round(std::sin(turn));
+            double p[3][2];
+            const double corners[3][2] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {-w / 2, h / 2}};
+            for (int i = 0; i < 3; ++i) {
+                double x = (c.flip & SDL_FLIP_HORIZONTAL) ? -corners[i][0] : corners[i][0];
+                double y = (c.flip & SDL_FLIP_VERTICAL) ? -corners[i][1] : corners[i][1];
+                p[i][0] = cx + x * cosA - y * sinA;
+                p[i][1] = cy + x * sinA + y * cosA;
+            }
+            paintTurned(c, t, p, resized);
+            return;
+        }
+        case Command::Kind::Geometry: {
+            // Texture coordinates are of the whole picture; the turn is of its part.
+            const SDL_Point size = PixmanCanvas::sizeOf(c.picture);
+            double from[3][2];
+            double p[3][2];
+            const std::size_t corners[3] = {0, 1, 3};
+            for (int i = 0; i < 3; ++i) {
+                const SDL_Vertex& v = c.vertices[corners[i]];
+                from[i][0] = v.tex_coord.x * size.x - c.src.x;
+                from[i][1] = v.tex_coord.y * size.y - c.src.y;
+                p[i][0] = v.position.x;
+                p[i][1] = v.position.y;
+            }
+            paintTurned(c, from, p, true);
+            return;
+        }
+        case Command::Kind::Fill:
+            canvas_->fill(c.dst, c.color, c.blend == SDL_BLENDMODE_NONE);
+            return;
+        case Command::Kind::FillGeometry: {
+            const SDL_FPoint corners[4] = {c.vertices[0].position, c.vertices[1].position,
+                                           c.vertices[2].position, c.vertices[3].position};
+            canvas_->fillQuad(corners, c.color);
+            return;
+        }
+    }
+}
+
 void SdlRenderer::run(const Command& c) {
+    if (canvas_) {
+        if (canvas_->bound()) {
+            runInSoftware(c);
+        }
+        return;
+    }
     switch (c.kind) {
         case Command::Kind::Copy: {
             SDL_Texture* texture = c.handle;
@@ -437,8 +623,14 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, Size q
     }
     // Textures of another backend (or of one that is gone) draw nothing.
     const auto* sdlTexture = dynamic_cast<const SdlTexture*>(&texture);
-    SDL_Texture* handle = sdlTexture ? sdlTexture->handleFor(renderer_) : nullptr;
-    if (!handle) {
+    SDL_Texture* handle = nullptr;
+    pixman_image* picture = nullptr;
+    if (sdlTexture && canvas_) {
+        picture = sdlTexture->pictureFor(renderer_);
+    } else if (sdlTexture) {
+        handle = sdlTexture->handleFor(renderer_);
+    }
+    if (!handle && !picture) {
         return;
     }
     const AffineTransform m = designToWindow_ * toDesign;
@@ -457,6 +649,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, Size q
     Command c;
     c.textureId = sdlTexture->id();
     c.handle = handle;
+    c.picture = picture;
     c.color = tint;
 
     if (axisAligned(m)) {
@@ -516,6 +709,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, Size q
     }
     const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
     c.kind = Command::Kind::Geometry;
+    c.src = pixelRect(*sdlTexture, source);
     for (int i = 0; i < 4; ++i) {
         c.vertices[static_cast<std::size_t>(i)] = {
             {corners[i].x, corners[i].y}, toSdl(tint), uv[i]};
@@ -587,16 +781,16 @@ void SdlRenderer::applyClip() {
     if (clips_.empty()) {
         // Nothing reaches the bars; without a letterbox the content is the whole target.
         if (sameRect(content_, full_) || isEmpty(content_)) {
-            SDL_RenderSetClipRect(renderer_, nullptr);
+            setClip(nullptr);
         } else {
-            SDL_RenderSetClipRect(renderer_, &content_);
+            setClip(&content_);
         }
         return;
     }
     // An empty clip is never handed to SDL (some renderers take it as "no clip"): drawing
     // is skipped before it reaches SDL instead.
     if (!isEmpty(clips_.back())) {
-        SDL_RenderSetClipRect(renderer_, &clips_.back());
+        setClip(&clips_.back());
     }
 }
 

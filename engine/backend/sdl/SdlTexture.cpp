@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "engine/backend/sdl/PixmanCanvas.h"
 #include "engine/backend/sdl/SdlHandles.h"
 #include "engine/core/Log.h"
 
@@ -42,10 +43,11 @@ bool allOpaque(SDL_Surface* surface) {
 }  // namespace
 
 SdlTexture::SdlTexture(std::weak_ptr<SDL_Renderer> renderer, SDL_Texture* texture, Size size,
-                       std::string key, bool opaque, Size pixelSize)
+                       std::string key, bool opaque, Size pixelSize, pixman_image* picture)
     : Texture(size, std::move(key)),
       renderer_(std::move(renderer)),
       texture_(texture),
+      picture_(picture),
       opaque_(opaque),
       pixelSize_(pixelSize.width > 0 && pixelSize.height > 0 ? pixelSize : size),
       id_(nextId()) {}
@@ -54,11 +56,12 @@ SdlTexture::~SdlTexture() {
     if (texture_ && renderer_.lock()) {
         SDL_DestroyTexture(texture_);
     }
+    PixmanCanvas::release(picture_);
 }
 
 std::shared_ptr<SdlTexture> SdlTexture::fromSurface(const std::shared_ptr<SDL_Renderer>& renderer,
                                                     SDL_Surface* surface, const std::string& key,
-                                                    Size size) {
+                                                    Size size, bool ownPixels) {
     if (!renderer || !surface) {
         return nullptr;
     }
@@ -71,6 +74,17 @@ std::shared_ptr<SdlTexture> SdlTexture::fromSurface(const std::shared_ptr<SDL_Re
             surface = converted.get();
         }
     }
+    Size pixels(static_cast<float>(surface->w), static_cast<float>(surface->h));
+    Size own = size.width > 0 && size.height > 0 ? size : pixels;
+    if (ownPixels && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        pixman_image* picture = PixmanCanvas::pictureOf(surface);
+        if (!picture) {
+            log("cannot hold the pixels of %s (%dx%d)", key.c_str(), surface->w, surface->h);
+            return nullptr;
+        }
+        return std::make_shared<SdlTexture>(renderer, nullptr, own, key, allOpaque(surface), pixels,
+                                            picture);
+    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer.get(), surface);
     if (!texture) {
         log("cannot make a texture of %s (%dx%d): %s", key.c_str(), surface->w, surface->h,
@@ -78,10 +92,7 @@ std::shared_ptr<SdlTexture> SdlTexture::fromSurface(const std::shared_ptr<SDL_Re
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    Size pixels(static_cast<float>(surface->w), static_cast<float>(surface->h));
-    return std::make_shared<SdlTexture>(renderer, texture,
-                                        size.width > 0 && size.height > 0 ? size : pixels, key,
-                                        allOpaque(surface), pixels);
+    return std::make_shared<SdlTexture>(renderer, texture, own, key, allOpaque(surface), pixels);
 }
 
 SDL_Texture* SdlTexture::handleFor(const SDL_Renderer* renderer) const {
@@ -90,6 +101,14 @@ SDL_Texture* SdlTexture::handleFor(const SDL_Renderer* renderer) const {
         return nullptr;
     }
     return texture_;
+}
+
+pixman_image* SdlTexture::pictureFor(const SDL_Renderer* renderer) const {
+    std::shared_ptr<SDL_Renderer> owner = renderer_.lock();
+    if (!owner || owner.get() != renderer) {
+        return nullptr;
+    }
+    return picture_;
 }
 
 }  // namespace engine

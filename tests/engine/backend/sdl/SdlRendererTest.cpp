@@ -1,6 +1,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "SdlTestSupport.h"
 #include "engine/gfx/LayerColor.h"
 #include "engine/gfx/Sprite.h"
@@ -109,6 +111,53 @@ TEST_F(SdlRendererTest, FlipRotationTintAndOpacityReachThePixels) {
                            {215, 200, kBlack},
                            {300, 50, kGreen}});
     EXPECT_TRUE(near(backend.pixelAt(300, 200), {128, 128, 128, 255}, 2));
+}
+
+// Drawn larger, a picture is filtered smoothly (greys between its black and white pixels,
+// no steps); drawn smaller, a pixel is the average of what it covers; tinted and faded at
+// once, a translucent picture blends with colour and alpha multiplied in first.
+TEST_F(SdlRendererTest, ScalingIsSmoothAndTintWithOpacityBlendsAsMultipliedIn) {
+    TempFolder dir("sdl");
+    SdlBackend& backend = open(400, 300);
+    Director::instance().setClearColor({0.4f, 0.2f, 0.6f, 1});
+    auto blackWhite = backend.loadTexture(writePng(dir, "bw.png", 2, 1, kBlack, kWhite));
+    auto square = backend.loadTexture(writePng(dir, "sq.png", 2, 2, kBlack, kWhite));
+    const Color4B paint{200, 100, 50, 128};
+    auto translucent = backend.loadTexture(writePng(dir, "tr.png", 20, 20, paint, paint));
+    ASSERT_TRUE(blackWhite && square && translucent);
+
+    auto enlarged = Sprite::createWithTexture(blackWhite);
+    enlarged->setAnchorPoint({0, 0});
+    enlarged->setPosition(0, 200);  // window x 0-200, y 50-100: pixel centres at x 50 and 150
+    enlarged->setScale(100, 50);
+    scene_->addChild(enlarged);
+    auto halved = Sprite::createWithTexture(square);
+    halved->setAnchorPoint({0, 0});
+    halved->setPosition(300, 200);  // one window pixel at (300, 99)
+    halved->setScale(0.5f);
+    scene_->addChild(halved);
+    auto tinted = Sprite::createWithTexture(translucent);
+    tinted->setPosition(300, 100);  // window centre (300, 200)
+    const Color4B tint{128, 255, 64, 255};
+    tinted->setColor({tint.r, tint.g, tint.b});
+    tinted->setOpacity(200);
+    scene_->addChild(tinted);
+    drawFrame();
+
+    expectPixels(backend, {{20, 75, kBlack}, {180, 75, kWhite}});
+    EXPECT_TRUE(near(backend.pixelAt(75, 75), {64, 64, 64, 255}, 4));
+    EXPECT_TRUE(near(backend.pixelAt(100, 75), {128, 128, 128, 255}, 4));
+    EXPECT_TRUE(near(backend.pixelAt(125, 75), {191, 191, 191, 255}, 4));
+    EXPECT_TRUE(near(backend.pixelAt(300, 99), {128, 128, 128, 255}, 4));
+
+    const double alpha = paint.a / 255.0 * 200 / 255.0;
+    const Color4B background{102, 51, 153, 255};
+    auto blended = [&](int c, int m, int under) {
+        return static_cast<std::uint8_t>(std::lround(c * m / 255.0 * alpha + under * (1 - alpha)));
+    };
+    EXPECT_TRUE(near(backend.pixelAt(300, 200), {blended(paint.r, tint.r, background.r),
+                                                 blended(paint.g, tint.g, background.g),
+                                                 blended(paint.b, tint.b, background.b), 255}));
 }
 
 TEST_F(SdlRendererTest, ClippingHidesWhatLiesOutsideAndNests) {
