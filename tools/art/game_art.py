@@ -313,7 +313,7 @@ def game_pictures(pic, icon):
             d.add(path(f"M{f(w / 2 - 240)} {f(fy + fh * 0.6)} Q{f(w / 2)} {f(fy + fh * 0.75)} {f(w / 2 + 240)} "
                        f"{f(fy + fh * 0.6)} L{f(w / 2 + 250)} {f(fy + fh * 0.7)} Q{f(w / 2)} {f(fy + fh * 0.84)} "
                        f"{f(w / 2 - 250)} {f(fy + fh * 0.7)} Z", "#5DB82A", OUTLINE, 5))
-        d.add(caption(w / 2, fy + fh * 0.86, label, 110))
+        d.add(caption(w / 2, fy + fh * 0.86, label, 110, face=colour))
         pic(name, d)
 
     # --- balloon game -------------------------------------------------------------------------

@@ -57,7 +57,7 @@ def draw(g):
     # --- the parents' area ------------------------------------------------------------------
     d = Doc(900, 180)
     rb, (fy, fh) = ribbon(d, 110, 16, 680, 140, "teal")
-    d.add(rb, caption(450, fy + fh / 2, "家长中心", 70))
+    d.add(rb, caption(450, fy + fh / 2, "家长中心", 70, face="teal"))
     d.add(star(70, 70, 32, "#FFD23F"), star(830, 70, 32, "#FFD23F"))
     pic("parents_title", d)
 

@@ -13,11 +13,13 @@ UNIT_BROWN = "#8D5413"  # unit labels (141, 84, 19)
 RED = "#CC0000"        # points, errors (204, 0, 0)
 GREEN = "#387500"      # right answers (56, 117, 0)
 OUTLINE = "#8E3716"    # outline of titles and shapes (142, 55, 22)
-# The outline of white captions on the orange and blue faces. The outline brown reaches only
-# 3.7:1 on the orange face's base and 2.6:1 on the blue's, and white itself 2.1:1 and 3.0:1;
-# a narrow outline counts as part of the letter, so this darker brown carries the caption's
-# contrast there: 6.7:1 on orange, 4.8:1 on blue.
+# The outline of white captions on the candy faces. White reads at only 2.0-4.0:1 on their
+# bases and the outline brown at 2.0-3.7:1; a narrow outline counts as part of the letter, so a
+# darker brown carries the caption's contrast there: 4.8-6.7:1 on orange, blue, green, pink and
+# teal. The red and purple bases are too deep for it (3.7:1, 3.6:1) and too light for white, so
+# their captions take a near-black brown (4.8:1, 4.6:1).
 CAPTION_INK = "#4A1E0A"  # (74, 30, 10)
+CAPTION_INK_DEEP = "#260E04"  # (38, 14, 4)
 
 # Candy colours: (light top, base bottom, lip).
 CANDY = {
@@ -32,6 +34,10 @@ CANDY = {
     "grey": ("#F0F0F0", "#C4C4C4", "#8F8F8F"),
     "cream": ("#FFFFFF", "#FFF3D0", "#E2B66E"),
 }
+# The outline each saturated face gives its white captions.
+CAPTION_OUTLINES = {"orange": CAPTION_INK, "blue": CAPTION_INK, "green": CAPTION_INK,
+                    "pink": CAPTION_INK, "teal": CAPTION_INK,
+                    "red": CAPTION_INK_DEEP, "purple": CAPTION_INK_DEEP}
 
 CJK_FONT = "WenQuanYi Micro Hei"
 LATIN_FONT = "DejaVu Sans"
@@ -168,10 +174,10 @@ def caption(cx, cy, s, size, fill="#FFFFFF", stroke=OUTLINE, anchor="middle", fo
     """A caption whose visual centre is at (cx, cy), outlined, with a soft drop below.
 
     `face` names the candy colour the caption is drawn on, for the white captions that need
-    a darker outline (orange, blue) or a dark ink (yellow) to read there."""
+    a darker outline (the saturated faces) or a dark ink (yellow) to read there."""
     if fill == "#FFFFFF" and stroke == OUTLINE:
-        if face in ("orange", "blue"):
-            stroke = CAPTION_INK
+        if face in CAPTION_OUTLINES:
+            stroke = CAPTION_OUTLINES[face]
         elif face == "yellow":
             fill, stroke = OUTLINE, "#FFFEF6"
     base = cy + size * 0.36

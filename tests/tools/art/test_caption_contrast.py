@@ -35,7 +35,7 @@ def caption_colours(face):
 
 class CaptionContrastTest(unittest.TestCase):
     def test_captions_read_on_their_faces(self):
-        for face in ("orange", "blue", "yellow"):
+        for face in ("orange", "blue", "green", "pink", "teal", "red", "purple", "yellow"):
             top, base, _ = svgkit.CANDY[face]
             fill, outline = caption_colours(face)
             for under in (top, base):
@@ -44,9 +44,9 @@ class CaptionContrastTest(unittest.TestCase):
                     self.assertGreaterEqual(best, MINIMUM, f"{fill}/{outline} on {under}")
 
     def test_the_plain_caption_is_what_the_faces_needed_mending_from(self):
-        # White in the outline brown: below the minimum on the base of the orange and the blue
-        # face, so the test above holds the mending, not the palette.
-        for face in ("orange", "blue"):
+        # White in the outline brown: below the minimum on the base of every saturated face, so
+        # the test above holds the mending, not the palette.
+        for face in ("orange", "blue", "green", "pink", "teal", "red", "purple"):
             base = svgkit.CANDY[face][1]
             with self.subTest(face=face):
                 best = max(contrast("#FFFFFF", base), contrast(svgkit.OUTLINE, base))
