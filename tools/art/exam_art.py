@@ -92,7 +92,8 @@ def draw(g):
         d = Doc(size, size)
         d.add(rrect(6, 6, size - 12, size - 12, 36, "#F3F3F3", "#C4C4C4", 5, extra='stroke-dasharray="18 12"'))
         d.add(g.icon("open", size / 2, size * 0.42, size * 0.32, "#DADADA", sw=3))
-        d.add(text(size / 2, size * 0.78, "图片加载中", size * 0.1, "#8F8F8F", weight="normal"))
+        # Dark enough to read on the grey card (about 5.9:1), large enough for a child.
+        d.add(text(size / 2, size * 0.78, "图片加载中", size * 0.12, "#5E5E5E"))
         pic(name, d)
 
     # --- the paper scene ----------------------------------------------------------------
