@@ -7,7 +7,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "scenes/ClickOnRelease.h"
-#include "scenes/TouchSize.h"
+#include "scenes/TouchTargets.h"
 
 namespace {
 

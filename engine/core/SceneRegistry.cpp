@@ -22,10 +22,19 @@ void SceneRegistry::add(const std::string& name, Factory create) {
 void SceneRegistry::addState(const std::string& scene, const std::string& state,
                              StateSetter apply) {
     for (auto& entry : entries_) {
-        if (entry.name == scene) {
-            entry.states.push_back({state, std::move(apply)});
-            return;
+        if (entry.name != scene) {
+            continue;
         }
+        // Registering again replaces, as add() does, so a catalogue registered twice does
+        // not walk every state twice.
+        for (auto& known : entry.states) {
+            if (known.name == state) {
+                known.apply = std::move(apply);
+                return;
+            }
+        }
+        entry.states.push_back({state, std::move(apply)});
+        return;
     }
     log("scene registry: state %s for unknown scene %s", state.c_str(), scene.c_str());
 }

@@ -32,7 +32,6 @@
 #include "scenes/ClickOnRelease.h"
 #include "scenes/ParentalGate.h"
 #include "scenes/SceneHolding.h"
-#include "scenes/TouchSize.h"
 #include "scenes/TouchTargets.h"
 #include "scenes/account/UserScene.h"
 #include "scenes/exam/TestPaperCheckPointScene.h"

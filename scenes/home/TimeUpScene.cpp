@@ -14,7 +14,7 @@
 #include "scenes/ParentalGate.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/SessionTime.h"
-#include "scenes/TouchSize.h"
+#include "scenes/TouchTargets.h"
 #include "scenes/parents/ParentsScene.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "scenes/ClickOnRelease.h"
 #include "scenes/SceneHolding.h"
 #include "scenes/SessionTime.h"
-#include "scenes/TouchSize.h"
+#include "scenes/TouchTargets.h"
 #include "scenes/home/LoginScene.h"
 #include "scenes/parents/ChartView.h"
 #include "scenes/parents/ProgressCharts.h"

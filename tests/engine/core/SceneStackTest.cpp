@@ -6,6 +6,7 @@
 
 #include "CoreFixture.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/SceneRegistry.h"
 
 using namespace engine;
 
@@ -131,4 +132,25 @@ TEST_F(CoreTest, PushedOverSceneIsPausedAndResumes) {
     Director::instance().popScene();
     advance(1.0);
     EXPECT_EQ(ticks, 4);
+}
+
+// A catalogue registered twice (each test program may register it again) keeps one of each
+// state, the last one given.
+TEST(SceneRegistryTest, RegisteringAgainReplacesSceneAndState) {
+    SceneRegistry registry;
+    int applied = 0;
+    registry.add("a", [] { return std::shared_ptr<Scene>(); });
+    registry.addState("a", "open", [&](Scene&) { applied = 1; });
+    registry.add("a", [] { return std::shared_ptr<Scene>(); });
+    registry.addState("a", "open", [&](Scene&) { applied = 2; });
+    registry.addState("a", "closed", [&](Scene&) { applied = 3; });
+    registry.addState("missing", "open", [&](Scene&) { applied = 4; });
+    ASSERT_EQ(registry.entries().size(), 1u);
+    const auto& states = registry.find("a")->states;
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0].name, "open");
+    EXPECT_EQ(states[1].name, "closed");
+    auto scene = makeNode<Scene>();
+    states[0].apply(*scene);
+    EXPECT_EQ(applied, 2);
 }

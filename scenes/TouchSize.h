@@ -1,4 +1,0 @@
-#pragma once
-
-// growToTouchSize and kPhoneTouchSize live with the other touch-size helpers.
-#include "scenes/TouchTargets.h"
