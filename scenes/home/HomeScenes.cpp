@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/ChildSafeMode.h"
 #include "data/SQLData.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneRegistry.h"
@@ -81,6 +82,10 @@ void RegisterHomeScenes() {
         home.getSettingsPanel()->setScaleY(1);
     });
     addHomeState("advert", [](LoginScene& home) {
+        // Shown as a parent sees it who turned child-safe mode off; the setting is put
+        // back for the rest of the tour.
+        const bool childSafe = ChildSafeMode::isOn();
+        ChildSafeMode::set(false);
         if (!home.getAdvertPanel()) {
             // No service, no advert: the panel is built from the sample, and the record is
             // put back afterwards so the rest of the tour sees the run as it was.
@@ -96,6 +101,7 @@ void RegisterHomeScenes() {
             }
         }
         home.OnAdvertising();
+        ChildSafeMode::set(childSafe);
     });
     addHomeState("login", [](LoginScene& home) { home.ShowLogin(); });
     addHomeState("register", [](LoginScene& home) { home.ShowRegistered(); });
