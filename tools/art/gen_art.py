@@ -21,7 +21,7 @@ import word_pictures  # noqa: E402
 from game_art import game_pictures  # noqa: E402
 from mascot import owl, sparkles  # noqa: E402
 import test_art  # noqa: E402
-from svgkit import (CANDY, GREEN, LOADING, OUTLINE, RED, SCENE, UNIT_BROWN, Doc,  # noqa: E402
+from svgkit import (CANDY, CAPTION_INK, GREEN, LOADING, OUTLINE, RED, SCENE, UNIT_BROWN, Doc,  # noqa: E402
                     candy_circle, candy_rect, caption, circle, ellipse, f, fit_size, group, path,
                     rrect, ribbon, star, text, text_units, window)
 
@@ -923,7 +923,8 @@ def unit_pictures():
     d = Doc(1800, 80)
     d.add(rrect(4, 4, 1792, 72, 30, d.linear([(0, "#8ED8FF"), (1, "#2F9CEB")]), OUTLINE, 4))
     for x, label in [(0.1, "单词"), (0.375, "音标"), (0.625, "释义"), (0.9, "删除")]:
-        d.add(text(1800 * x, 54, label, 38, "#FFFFFF", OUTLINE, 6, anchor="start" if x < 0.9 else "middle"))
+        # The caption ink: the brown outline reads at only 2.6:1 on the band's deeper blue.
+        d.add(text(1800 * x, 54, label, 38, "#FFFFFF", CAPTION_INK, 6, anchor="start" if x < 0.9 else "middle"))
     pic("newword_header", d)
     button("all_clear_button", 380, 120, "red", "全部清空", icon_kind="trash")
     button("study_button", 380, 120, "green", "开始学习", icon_kind="books")

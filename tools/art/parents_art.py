@@ -4,7 +4,7 @@ Called by gen_art.py with its module, whose templates (pic, button, icon, ...) i
 finger presses on a phone is drawn at the phone scale itself (svg-phone), at least 128 units
 high: the phone's screen is small for its design size.
 """
-from svgkit import CANDY, OUTLINE, Doc, candy_circle, candy_rect, caption, circle, path, rrect, ribbon, \
+from svgkit import CANDY, CAPTION_INK, OUTLINE, Doc, candy_circle, candy_rect, caption, circle, path, rrect, ribbon, \
     star, text, window
 
 # Content panel of the parents' area per class (tablet, phone), in its own design units.
@@ -112,6 +112,6 @@ def draw(g):
             knob_x = w - 10 - (h - 26) / 2 if on else 10 + (h - 26) / 2
             d.add(circle(knob_x, 10 + (h - 26) / 2, (h - 26) / 2 - 6, "#FFFFFF", OUTLINE, 5))
             label_x = 10 + (h - 26) * 0.9 if on else w - 10 - (h - 26) * 0.9
-            d.add(text(label_x, 10 + (h - 26) / 2 + 17, "开" if on else "关", 48, "#FFFFFF", OUTLINE, 6))
+            d.add(text(label_x, 10 + (h - 26) / 2 + 17, "开" if on else "关", 48, "#FFFFFF", CAPTION_INK, 6))
             return d
         _both(pic, name, switch)
