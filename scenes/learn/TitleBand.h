@@ -14,6 +14,10 @@ namespace title_band {
 // there sits inside the band on both device classes.
 engine::Vec2 TextPosition(const engine::Node& band);
 
+// The outline of the white title on the band: the outline brown of the other captions reads
+// at only 3.7:1 on the band's base, this darker ink at 6.7:1.
+constexpr engine::Color4B kTitleOutline{74, 30, 10, 255};
+
 // The counter's font size in its pill ("12/12" with room to spare): the phone's pill is drawn
 // at the phone's scale, the text would fill it at the tablet's size.
 float CounterFontSize(bool phone);

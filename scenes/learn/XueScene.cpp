@@ -54,9 +54,6 @@ constexpr const char* kTimingKey = "XueScene.UpdateTimingTime";
 
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
 constexpr engine::Color4B kOutlineBrown{142, 55, 22, 255};
-// The outline of the white unit name on the orange title band: the outline brown reads at
-// only 3.7:1 on the band's base, this darker ink at 6.7:1.
-constexpr engine::Color4B kCaptionInk{74, 30, 10, 255};
 
 constexpr int kHintSeconds = 5;
 constexpr std::size_t kLongWordBytes = 13;
@@ -213,7 +210,7 @@ void XueScene::createFixedWidgets() {
 
     auto unitName = engine::Text::create("UNIT1", kFont, 60);
     unitName->setName("xue_unit_name");
-    unitName->enableOutline(kCaptionInk, 4);
+    unitName->enableOutline(title_band::kTitleOutline, 4);
     unitName->setPosition(title_band::TextPosition(*title));
     unitName_ = unitName.get();
     addChild(unitName, 5);

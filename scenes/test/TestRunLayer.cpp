@@ -38,9 +38,6 @@ constexpr const char* kTimingKey = "TestRunLayer.UpdateTimingTime";
 
 constexpr engine::Color4B kBackground{228, 242, 245, 255};
 constexpr engine::Color4B kOutlineBrown{142, 55, 22, 255};
-// The outline of the white unit name on the orange title band: the outline brown reads at
-// only 3.7:1 on the band's base, this darker ink at 6.7:1.
-constexpr engine::Color4B kCaptionInk{74, 30, 10, 255};
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
 constexpr engine::Color4B kTimeRed{220, 0, 0, 255};
 constexpr engine::Color4B kWrongRow{204, 0, 0, 255};
@@ -164,7 +161,7 @@ void TestRunLayer::createFixedWidgets(bool bookButtons) {
         picture("test_title_image", "unit_title.png", Vec2(cx, 1.88f * cy), 7);
     title_ = text("test_title", "UNIT1", 60, engine::Color4B{255, 255, 255, 255},
                   title_band::TextPosition(*band), 7);
-    title_->enableOutline(kCaptionInk, 4);
+    title_->enableOutline(title_band::kTitleOutline, 4);
     counterImages_.push_back(picture("test_progress_image", "num.png", Vec2(cx, 0.1f * cy), 5));
     progress_ = text("test_progress", "0/0", title_band::CounterFontSize(phone), kOutlineBrown,
                      Vec2(cx, 0.1f * cy), 5);

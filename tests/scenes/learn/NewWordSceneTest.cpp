@@ -16,6 +16,7 @@
 #include "scenes/learn/NewWordScene.h"
 #include "scenes/learn/XueScene.h"
 #include "support/SceneStage.h"
+#include "support/TouchTargetSteps.h"
 
 namespace {
 
@@ -133,11 +134,7 @@ TEST(NewWordSceneTest, TheDeleteButtonIsFingerSizedInsideItsRow) {
         engine::Node* row = stage.find("newword_row_0");
         ASSERT_NE(remove, nullptr);
         ASSERT_NE(row, nullptr);
-        const engine::Rect button = remove->getWorldBoundingBox();
-        const engine::Rect box = row->getWorldBoundingBox();
-        EXPECT_GE(std::min(button.size.width, button.size.height), finger);
-        EXPECT_GE(button.minY(), box.minY());
-        EXPECT_LE(button.maxY(), box.maxY());
+        ExpectFingerSizedInRow(*remove, *row, finger);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <gtest/gtest.h>
+
 #include "common/DisplayClass.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneRegistry.h"
@@ -109,4 +111,12 @@ void RunRegisteredState(SceneStage& stage, const std::string& name, const std::s
         }
     }
     stage.advance(1.5);
+}
+
+void ExpectFingerSizedInRow(const engine::Node& button, const engine::Node& row, float finger) {
+    const engine::Rect drawn = button.getWorldBoundingBox();
+    const engine::Rect box = row.getWorldBoundingBox();
+    EXPECT_GE(std::min(drawn.size.width, drawn.size.height), finger);
+    EXPECT_GE(drawn.minY(), box.minY());
+    EXPECT_LE(drawn.maxY(), box.maxY());
 }

@@ -28,6 +28,10 @@ std::vector<std::string> SmallTargets(const SceneStage& stage);
 // lying over the middle of another (a mark on its card, a veil) is meant to.
 std::vector<std::string> OverlappingTargets(engine::Node& root);
 
+// Expects `button` at least a finger (`finger` design units) on its shorter side and lying
+// within the height of its list row `row`.
+void ExpectFingerSizedInRow(const engine::Node& button, const engine::Node& row, float finger);
+
 // The registered scene `name` in its state `state` ("" for the bare scene) on a fresh stage's
 // running scene, after the scene has settled.
 void RunRegisteredState(SceneStage& stage, const std::string& name, const std::string& state);

@@ -26,6 +26,7 @@
 #include "scenes/test/TestHomeScene.h"
 #include "scenes/test/TestUnitCheckPointScene.h"
 #include "support/AccountSteps.h"
+#include "support/TouchTargetSteps.h"
 
 namespace {
 
@@ -172,12 +173,9 @@ TEST(TestUnitSceneTest, TheRowsAddButtonIsFingerSizedInsideItsRow) {
         engine::Node* row = stage.find("test_result_row_1");
         ASSERT_NE(add, nullptr);
         ASSERT_NE(row, nullptr);
-        const engine::Rect button = add->getWorldBoundingBox();
-        const engine::Rect box = row->getWorldBoundingBox();
-        EXPECT_GE(std::min(button.size.width, button.size.height), finger);
-        EXPECT_GE(button.minY(), box.minY());
-        EXPECT_LE(button.maxY(), box.maxY());
-        EXPECT_LE(button.maxX(), stage.find("ListView")->getWorldBoundingBox().maxX());
+        ExpectFingerSizedInRow(*add, *row, finger);
+        EXPECT_LE(add->getWorldBoundingBox().maxX(),
+                  stage.find("ListView")->getWorldBoundingBox().maxX());
     }
 }
 
